@@ -19,6 +19,7 @@
 #include "store/message_scripts.h"
 #include "store/user_files.h"
 #include "transfer/jobs.h"
+#include "views/saved_text.h"
 
 namespace {
 
@@ -51,10 +52,10 @@ struct SvaSrc {
     }
 };
 
-// Copies one message's stored bytes (less the store's own header lines) to
-// `out`; its stretches (the texts its header and body are in) go to
-// `ranges` when given.
-SInt16 SvaCpyMsg(const TocSmr *smr, SvaSrc *src, PavFio *out, std::vector<FleUsrRng> *ranges)
+// Writes one message to `out`: as stored (less the store's own header
+// lines), or with `shown` as its read window shows it (views/saved_text.h).
+// Its stretches (the texts its parts are in) go to `ranges` when given.
+SInt16 SvaCpyMsg(const TocSmr *smr, SvaSrc *src, PavFio *out, std::vector<FleUsrRng> *ranges, UInt8 shown)
 {
     if (!smr->owner)
         return kErrMessageRead;
@@ -68,6 +69,8 @@ SInt16 SvaCpyMsg(const TocSmr *smr, SvaSrc *src, PavFio *out, std::vector<FleUsr
     }
     if (PavFioSek(src->fio, fsFromStart, SInt32(smr->off)) != noErr)
         return kErrMessageRead;
+    if (shown)
+        return MalSavTxt(smr, src->fio, out, ranges);
     // The header is read whole first: the lines the store keeps originals
     // on stay behind.
     std::string header;
@@ -95,7 +98,8 @@ SInt16 SvaCpyMsg(const TocSmr *smr, SvaSrc *src, PavFio *out, std::vector<FleUsr
 
 }  // namespace
 
-SInt16 ThrWinFolMnuSelSvaSva(WindowRef window, Toc *toc, PavFio *out, UInt8 move, std::vector<FleUsrRng> *ranges)
+SInt16 ThrWinFolMnuSelSvaSva(WindowRef window, Toc *toc, PavFio *out, UInt8 move, std::vector<FleUsrRng> *ranges,
+                              UInt8 shown)
 {
     SInt16 err = 0;
     SvaSrc src;
@@ -115,7 +119,7 @@ SInt16 ThrWinFolMnuSelSvaSva(WindowRef window, Toc *toc, PavFio *out, UInt8 move
             PavQdrGetNxtEmt(&nextLevel, &next, 1);
         auto *smr = static_cast<TocSmr *>(e->data);
         if ((e->flags & kTocEmtSelected) && smr && !FleTocSmrIssNod(smr)) {
-            if ((err = SvaCpyMsg(smr, &src, out, ranges)) != 0)
+            if ((err = SvaCpyMsg(smr, &src, out, ranges, shown)) != 0)
                 break;
             // A message leaves its mailbox only once its bytes are in the
             // file, so that a full disk loses nothing.
@@ -175,7 +179,9 @@ void *ThrWinFolMnuSelSva(void *argument)
         err = kErrCreate;
     } else if (PavFio *out = PavFioOpn(&spec, kPavFioBufferSize, 1, 0, nullptr, nullptr)) {
         std::vector<FleUsrRng> ranges;
-        err = ThrWinFolMnuSelSvaSva(window, job->toc, out, job->move, &ranges);
+        // The Save As command writes what the windows show; a drag to the
+        // desktop gives the messages as stored, to be read in again.
+        err = ThrWinFolMnuSelSvaSva(window, job->toc, out, job->move, &ranges, job->fromDialog);
         // The last bytes reach the file only at the close.
         if (PavFioCls(out) != noErr && err == 0)
             err = kErrWrite;

@@ -1,11 +1,11 @@
-// Saving the selected messages as one text file: each message as it is
-// stored (separator line, header, empty line, body), one after the other,
-// so that the file has the layout of a mailbox file; the whole then made
-// into the user's text (store/user_files.h: the locale's encoding, LF line
-// ends, no sidecar).  The Save As command
-// asks for the file; a drag of messages to the desktop gives one in the
-// "Temporary" folder and, when it ends on the desktop's Trash, also deletes
-// each message once written (then the last row is written first).
+// Saving the selected messages as one text file, one after the other, each
+// opened by its separator line; the whole then made into the user's text
+// (store/user_files.h: the locale's encoding, LF line ends, no sidecar).
+// The Save As command asks for the file and writes each message as its read
+// window shows it (views/saved_text.h); a drag of messages to the desktop
+// gives a file in the "Temporary" folder of the messages as stored, in the
+// layout of a mailbox file, and, when it ends on the desktop's Trash, also
+// deletes each message once written (then the last row is written first).
 #pragma once
 
 #include "platform/dialogs/navigation.h"
@@ -39,12 +39,13 @@ void *ThrWinFolMnuSelSva(void *window);
 
 // Writes the selected messages of `toc` (not sub-mailbox rows; closed
 // threads included) to `out` in list order, or last first with move, each
-// deleted once written; with `ranges`, the texts each message's header and
-// body are in are appended there (store/user_files.h).  0, 13 a message
+// deleted once written: as stored, or with `shown` as the read window shows
+// each (views/saved_text.h); with `ranges`, the texts each stretch is in are
+// appended there (store/user_files.h).  0, 13 a message
 // file does not open or position, 7 a read failed, 8 a write failed, 63
 // stopped.
 [[nodiscard]] SInt16 ThrWinFolMnuSelSvaSva(WindowRef window, Toc *toc, PavFio *out, UInt8 move,
-                                           std::vector<FleUsrRng> *ranges = nullptr);
+                                           std::vector<FleUsrRng> *ranges, UInt8 shown = 0);
 
 // The code the last save job ended with (0 when it wrote everything): the
 // drag to the desktop hands over only a file written whole.

@@ -73,7 +73,10 @@ UsrTxt *UsrTxtOpn(SInt16 source)
     auto *cnv = new (std::nothrow) UsrTxt;
     if (!cnv)
         return nullptr;
-    const char *from = source == kUsrTxtSjs ? "CP932" : source == kUsrTxtLtn ? "ISO-8859-1" : "MACINTOSH";
+    const char *from = source == kUsrTxtSjs   ? "CP932"
+                       : source == kUsrTxtLtn ? "ISO-8859-1"
+                       : source == kUsrTxtUtf ? "UTF-8"
+                                              : "MACINTOSH";
     // Characters the user's encoding lacks come out as glibc's stand-ins
     // ("?" at worst) rather than ending the conversion.
     const std::string target = to == "UTF-8" ? to : to + "//TRANSLIT";

@@ -18,12 +18,14 @@
 // One text being converted, piece by piece.
 struct UsrTxt;
 
-// What a text to convert is written in: the program's two texts, and
-// ISO-8859-1, which the store keeps a message's body in when it came so.
+// What a text to convert is written in: the program's two texts,
+// ISO-8859-1, which the store keeps a message's body in when it came so, and
+// UTF-8 (a file's real name, a text read straight from its own charset).
 enum : SInt16 {
     kUsrTxtMac = 0,
     kUsrTxtSjs = 1,
     kUsrTxtLtn = 2,
+    kUsrTxtUtf = 3,
 };
 
 // Opens a conversion from that text.  NULL when iconv can read it neither

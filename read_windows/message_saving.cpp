@@ -1,6 +1,5 @@
 #include "read_windows/message_saving.h"
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,12 +10,12 @@
 #include "shell/cursor_region.h"
 #include "shell/internet_config.h"
 #include "shell/navigation_dialogs.h"
-#include "store/header_originals.h"
 #include "store/message_files.h"
 #include "store/message_scripts.h"
 #include "store/safe_rewrite.h"
 #include "store/store_reports.h"
 #include "store/user_files.h"
+#include "views/saved_text.h"
 
 namespace {
 
@@ -24,7 +23,7 @@ constexpr OSType kSvaTyp = FOUR_CHAR_CODE("TEXT");
 
 }  // namespace
 
-SInt16 WinRedMnuFleSvaCpy(const TocSmr *smr, const FSSpec *spec)
+SInt16 WinRedMnuFleSvaCpy(const TocSmr *smr, const FSSpec *spec, std::vector<FleUsrRng> *ranges)
 {
     if (!smr || !smr->owner)
         return kErrMessageRead;
@@ -41,26 +40,7 @@ SInt16 WinRedMnuFleSvaCpy(const TocSmr *smr, const FSSpec *spec)
         (void)PavFioCls(in);  // a read stream: nothing to lose
         return err;
     }
-    // The header is read whole first: the lines the store keeps originals
-    // on stay behind.
-    std::string header;
-    for (UInt32 k = 0; k < smr->head && !err; k++) {
-        UInt8 byte = 0;
-        if (PavFioGtc(in, &byte) != noErr)
-            err = kErrRead;
-        header.push_back(char(byte));
-    }
-    header = FleHedOrgCut(header.data(), SInt32(header.size()));
-    for (size_t k = 0; k < header.size() && !err; k++)
-        if (PavFioPtc(saf.fio, UInt8(header[k])) != noErr)
-            err = kErrWrite;
-    for (UInt32 k = 0; k < smr->bd && !err; k++) {
-        UInt8 byte = 0;
-        if (PavFioGtc(in, &byte) != noErr)
-            err = kErrRead;
-        else if (PavFioPtc(saf.fio, byte) != noErr)
-            err = kErrWrite;
-    }
+    err = MalSavTxt(smr, in, saf.fio, ranges);
     (void)PavFioCls(in);  // a read stream: nothing to lose
     // The temporary file takes the chosen name only when the copy is whole.
     return FleSafCls(&saf, err);
@@ -80,23 +60,12 @@ SInt16 WinRedMnuFleSva(WindowRef window)
     if (NavSvaSgl(proposed.c_str(), &spec, &reply) != 1)
         return 0;
     CsrSetAlt(4);
-    SInt16 err = WinRedMnuFleSvaCpy(record->smr, &spec);
+    std::vector<FleUsrRng> ranges;
+    SInt16 err = WinRedMnuFleSvaCpy(record->smr, &spec, &ranges);
     // The copy holds the store's texts; the user gets a text file of the
     // desktop's kind.
-    Handle header = nullptr;
     if (!err)
-        err = FleMsgGetMsg(&header, nullptr, record->smr);
-    if (!err) {
-        std::vector<FleUsrRng> ranges;
-        HLock(header);
-        const SInt32 read = SInt32(std::min<Size>(GetHandleSize(header), record->smr->head));
-        const std::string kept = FleHedOrgCut(*header, read);
-        FleUsrMsgRng(kept.data(), UInt32(kept.size()), record->smr->bd, FleTocSmrIssJpn(record->smr), &ranges);
-        // As written: the stored header less the lines left behind.
-        ranges.front().length = record->smr->head - UInt32(SInt32(read) - SInt32(kept.size()));
-        DisposeHandle(header);
         err = FleUsrTxtCnv(&spec, &ranges);
-    }
     CsrSetAlt(0);
     reply.translationNeeded = false;
     // A file written under a stand-in takes its long chosen name now.

@@ -1,17 +1,23 @@
 #include "shell/information_dialogs.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "foundation/error_codes.h"
 #include "platform/dialogs/dialogs.h"
+#include "platform/controls/unicode_static_text.h"
 #include "platform/events/events.h"
+#include "platform/files/file_names.h"
 #include "platform/quickdraw/quickdraw.h"
+#include "store/name_reports.h"
 #include "store/pending_text.h"
 #include "platform/resources/resources.h"
 #include "platform/services/services.h"
+#include "platform/system/script.h"
 #include "shell/event_dispatch.h"
 #include "shell/modal_dialogs.h"
 #include "shell/cursor_region.h"
@@ -22,6 +28,7 @@
 namespace {
 
 DlgInfRpt dlg_inf_rpt;
+bool dlg_inf_utf8;  // the report being made has its parameter in UTF-8 (DlgInfShwUtf)
 
 // The count of open notes and cautions is a field of the window globals.
 UInt16 &DlgInfOpnCntRef() { return WinBasWin().n_inf; }
@@ -130,6 +137,15 @@ void DlgInfStpAlr(ConstStr255Param param)
     }
     ShlRptAlr(dlg_inf_rpt.message, param);
     static const unsigned char kNone[] = {0};
+    // The alert draws the system script only.
+    Str255 scripted;
+    if (dlg_inf_utf8 && param) {
+        const std::string text = files::Utf8ToScriptTextShown(
+            std::string(reinterpret_cast<const char *>(param + 1), param[0]), GetSystemScript());
+        scripted[0] = UInt8(std::min<size_t>(text.size(), 255));
+        std::memcpy(scripted + 1, text.data(), scripted[0]);
+        param = scripted;
+    }
     ParamText(dlg_inf_rpt.message, param ? param : kNone, kNone, kNone);
     dlg_inf_rpt.shown = 1;
     if (StopAlert(kDlgInfAlrStp, DlgMdlFlt) == -1) {
@@ -205,6 +221,12 @@ void DlgInfDlgFil(DialogRef dialog)
         SetDialogItem(dialog, 4, type, reinterpret_cast<Handle>(DlgInfIcnDrw), &box);
     GetDialogItem(dialog, 3, &type, &item, &box);
     SetDialogItemText(item, dlg_inf_rpt.param);
+    if (dlg_inf_utf8) {
+        // A name as the file system holds it, in the faces that hold it.
+        const Boolean utf8 = true;
+        (void)SetControlData(reinterpret_cast<ControlRef>(item), 0, kControlStaticTextUTF8Tag, sizeof utf8,
+                             &utf8);  // fails only for a null control
+    }
     (void)SetDialogDefaultItem(dialog, 1);  // fails only for a null dialog
     (void)AutoSizeDialog(dialog);  // fails only for a null dialog
     Rect at;
@@ -216,7 +238,13 @@ void DlgInfDlgFil(DialogRef dialog)
 
 }  // namespace
 
-void DlgInfInt() { global_dlg_inf_hok.show = DlgInfShw; }
+void DlgInfShwUtf(UInt32 kind, SInt16 code, ConstStr255Param utf8);
+
+void DlgInfInt()
+{
+    global_dlg_inf_hok.show = DlgInfShw;
+    global_dlg_inf_utf_hok.show = DlgInfShwUtf;
+}
 
 namespace {
 
@@ -268,6 +296,16 @@ void DlgInfShw(UInt32 kind, SInt16 code, ConstStr255Param param)
         dlg_inf_rpt.shown = 0;
         DlgInfLinMem(code);
     }
+}
+
+// DlgInfShw with a parameter in UTF-8 (DlgInfNewUtf): a note or caution
+// draws it in the faces that hold it; the stop alert, which draws the system
+// script only, shows "?" for what that lacks.
+void DlgInfShwUtf(UInt32 kind, SInt16 code, ConstStr255Param utf8)
+{
+    dlg_inf_utf8 = utf8 != nullptr;
+    DlgInfShw(kind, code, utf8);
+    dlg_inf_utf8 = false;
 }
 
 void DlgInfClsAll()

@@ -6,8 +6,11 @@
 #include <string>
 
 #include "foundation/resource_utils.h"
+#include "platform/files/file_names.h"
+#include "platform/system/script.h"
 #include "shell/global_records.h"
 #include "shell/navigation_dialogs.h"
+#include "store/name_reports.h"
 #include "store/store_reports.h"
 
 namespace {
@@ -63,22 +66,17 @@ void Forget(PMObject &o)
 
 }  // namespace
 
-void PrtCbnSsnPth(const FSSpec *file, Str255 path)
+std::string PrtCbnSsnPth(const FSSpec *file)
 {
-    // The folders as the File Manager names them ("Linux:home:ann:"), then
-    // the name: turned into the Linux path, where ':' and '/' trade places.
-    Str255 folders;
-    PavFlePthGet(file->vRefNum, file->parID, folders);
-    std::string text(reinterpret_cast<const char *>(folders + 1), folders[0]);
-    const size_t volume = text.find(':');
-    text = volume == std::string::npos ? std::string(":") : text.substr(volume);
-    text.append(reinterpret_cast<const char *>(file->name + 1), file->name[0]);
-    for (char &c : text)
-        c = c == ':' ? '/' : c == '/' ? ':' : c;
-    // Too long: the innermost folders and the name are kept.
-    const size_t keep = std::min<size_t>(text.size(), 255);
-    path[0] = UInt8(keep);
-    std::memcpy(path + 1, text.data() + text.size() - keep, keep);
+    char path[4096];
+    if (FSSpecToPath(file, path, sizeof path) == noErr)
+        return path;
+    // No path for it: its name, at least.
+    std::string name;
+    if (!files::ScriptTextToUtf8(std::string(reinterpret_cast<const char *>(file->name + 1), file->name[0]),
+                                 GetSystemScript(), name))
+        name.clear();
+    return name;
 }
 
 OSStatus PrtCbnSsnPgeInt()
@@ -161,9 +159,7 @@ OSStatus PrtCbnSsnEnd()
         FSSpec file{};
         if (err == kPMNoError && PMGetDestination(Settings(), &destination, &file) == kPMNoError &&
             destination == kPMDestinationFile) {
-            Str255 path;
-            PrtCbnSsnPth(&file, path);
-            DlgInfNew(kDlgInfKndNte, kNtePdfSaved, path);
+            DlgInfNewUtf(kDlgInfKndNte, kNtePdfSaved, PrtCbnSsnPth(&file).c_str());
         }
     }
     Forget(Settings());

@@ -4,6 +4,8 @@
 // job ends, so a failed print leaks nothing.
 #pragma once
 
+#include <string>
+
 #include "platform/dialogs/printing.h"
 
 // The read window's layout: called once the page rectangle is known, it sets
@@ -28,8 +30,9 @@ using PrtCbnLayPrc = void (*)(void *context, PMRect *pageRect, SInt32 *pageCount
 // and releases the job's settings and session.  The document's result.  A
 // PDF file written is named in a note, with its folder.
 [[nodiscard]] OSStatus PrtCbnSsnEnd();
-// The Linux path of a file, cut at its start to fit 255 bytes.
-void PrtCbnSsnPth(const FSSpec *file, Str255 path);
+// The Linux path of a file in UTF-8, its names as the file system holds
+// them (the note that names a PDF file shows it).
+std::string PrtCbnSsnPth(const FSSpec *file);
 
 // The job's first and last page (after PrtCbnSsnBgn).
 UInt32 PrtCbnSsnFstPge();

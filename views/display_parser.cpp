@@ -10,7 +10,9 @@
 #include "foundation/japanese_text.h"
 #include "foundation/latin1_text.h"
 #include "foundation/mime_codecs.h"
+#include "foundation/pascal_strings.h"
 #include "foundation/text_utils.h"
+#include "foundation/user_text.h"
 #include "views/body_insertion.h"
 #include "shell/read_window_record.h"
 #include "platform/system/system.h"
@@ -19,6 +21,7 @@
 #include "store/message_scripts.h"
 #include "store/mime_parts.h"
 #include "store/preferences.h"
+#include "store/user_files.h"
 #include "views/contents_objects.h"
 
 namespace {
@@ -70,6 +73,10 @@ struct MalCtx {
     WEReference we = nullptr;
     MalParAtaFnc sink = nullptr;  // without a window: takes the placards' parts
     void *sinkRef = nullptr;
+    MalParShwFnc shown = nullptr;  // without a window: takes what the window would show
+    void *shownRef = nullptr;
+    UInt8 keptJapanese = 0;  // the store keeps the message's own text in Shift_JIS
+    bool afterLabel = false;  // the last piece shown was a placard's label
 };
 
 [[nodiscard]] SInt16 MalParPrt(MalPrt &part, MalCtx &ctx, int depth);
@@ -219,6 +226,67 @@ void ConvertText(MalPrt &part, std::string *grown)
     part.bodyLength = UInt32(length);
 }
 
+bool MalParIssJpn(const MalPrt &part, const char *text, SInt32 length);
+
+// Hands one piece of what the window shows to the shown walk's taker.  A
+// label stands on a line of its own: text after it starts a new line.
+[[nodiscard]] SInt16 MalParShwPut(MalCtx &ctx, const char *bytes, SInt32 length, SInt16 source, bool label = false)
+{
+    if (ctx.afterLabel && !label) {
+        ctx.afterLabel = false;
+        if (SInt16 err = ctx.shown("\r", 1, FleUsrTxtPrg(), ctx.shownRef))
+            return err;
+    }
+    if (length <= 0)
+        return 0;
+    return ctx.shown(bytes, length, source, ctx.shownRef);
+}
+
+// A placard as text: its label (the real name when the part has one) on a
+// line of its own, as the window draws it.
+[[nodiscard]] SInt16 MalParShwLbl(const MalPrt &part, MalCtx &ctx, UInt8 html)
+{
+    if (SInt16 err = MalParShwPut(ctx, "\r", 1, FleUsrTxtPrg(), true))
+        return err;
+    ctx.afterLabel = true;
+    if (!html && part.realName && *part.realName)
+        return MalParShwPut(ctx, part.realName, SInt32(std::strlen(part.realName)), kUsrTxtUtf, true);
+    Str255 name{}, label;
+    if (part.fileName)
+        PavMscC2P(name, part.fileName);
+    WeeHdlCts_label(label, html, name);
+    // A name is in the store's text of the message; the other labels are
+    // the program's own words.
+    const SInt16 source = part.fileName && !html && ctx.keptJapanese ? SInt16(kUsrTxtSjs) : FleUsrTxtPrg();
+    return MalParShwPut(ctx, reinterpret_cast<const char *>(label + 1), label[0], source, true);
+}
+
+// A text part as text.  What the store keeps as it came is read as it
+// came: an ISO-8859-1 text by ISO-8859-1, another charset straight into
+// UTF-8, so that no letter is lost on the way through the program's text.
+// Everything else is the window's text, read by the script of the face it
+// is drawn in.
+[[nodiscard]] SInt16 MalParShwTxt(MalPrt &part, MalCtx &ctx)
+{
+    const char after = part.body[part.bodyLength];
+    const SInt32 fixed = TxtCrf(part.body, SInt32(part.bodyLength));
+    part.body[part.bodyLength] = after;
+    part.bodyLength = UInt32(fixed);
+    if (part.charset == kCstLtn)
+        return MalParShwPut(ctx, part.body, fixed, kUsrTxtLtn);
+    std::string utf8;
+    if (part.charset == kCstOth && !part.top &&
+        ChsCnvAll(part.charsetName, SInt32(std::strlen(part.charsetName)), kChsTgtUtf, part.body, size_t(fixed),
+                  &utf8))
+        return MalParShwPut(ctx, utf8.data(), SInt32(utf8.size()), kUsrTxtUtf);
+    std::string grown;
+    ConvertText(part, &grown);
+    const char *text = grown.empty() ? part.body : grown.data();
+    const SInt32 length = grown.empty() ? SInt32(part.bodyLength) : SInt32(grown.size());
+    const bool japanese = MalParIssJpn(part, text, length) || (part.top && ctx.keptJapanese);
+    return MalParShwPut(ctx, text, length, japanese ? SInt16(kUsrTxtSjs) : FleUsrTxtPrg());
+}
+
 // A placard for the part: a 'Cnts' object holding the raw part (its header
 // too when it lies inside a multipart body and is not HTML, so that it can
 // be decoded again by its own header).
@@ -227,6 +295,8 @@ void ConvertText(MalPrt &part, std::string *grown)
     const UInt8 bodyOnly = part.top || html;
     const char *data = bodyOnly ? part.body : part.header;
     const UInt32 length = bodyOnly ? part.bodyLength : part.headerLength + part.bodyLength;
+    if (!ctx.window && ctx.shown)
+        return MalParShwLbl(part, ctx, html);
     if (!ctx.window) {
         // The walk for a forward: the part as a placard would hold it.  An
         // HTML text is the message's own text in another form, no part of
@@ -284,7 +354,7 @@ void ConvertText(MalPrt &part, std::string *grown)
 
 [[nodiscard]] SInt16 MalPar_picture(MalPrt &part, MalCtx &ctx)
 {
-    if (!ctx.window && !ctx.sink)
+    if (!ctx.window && !ctx.sink && !ctx.shown)
         return 0;
     MalPar_fit_bod(&part.body, &part.bodyLength, &part.headerLength);
     if (part.bodyLength == 0)
@@ -341,8 +411,8 @@ bool MalParIssJpn(const MalPrt &part, const char *text, SInt32 length)
             // The line end before the next delimiter is the delimiter's: it
             // is no part of a file made of the part.  A reply's quote keeps
             // it, as the line that parts one text from the next.
-            if ((html || (part.fileName && !part.inl)) && (ctx.window || ctx.sink) && part.bodyLength > 0 &&
-                part.body[part.bodyLength - 1] == '\r')
+            if ((html || (part.fileName && !part.inl)) && (ctx.window || ctx.sink || ctx.shown) &&
+                part.bodyLength > 0 && part.body[part.bodyLength - 1] == '\r')
                 part.bodyLength--;
             break;
         }
@@ -359,6 +429,8 @@ bool MalParIssJpn(const MalPrt &part, const char *text, SInt32 length)
     // made the program's own.
     // (A walk without window or sink quotes it as text.)
     const bool attached = part.fileName && !part.inl;
+    if (ctx.shown)
+        return html || attached ? MalParPrt_attach(part, ctx, nullptr, html) : MalParShwTxt(part, ctx);
     std::string grown;
     if (!html && !(attached && (ctx.window || ctx.sink)))
         ConvertText(part, &grown);
@@ -435,7 +507,7 @@ bool MalParIssJpn(const MalPrt &part, const char *text, SInt32 length)
     case kCtsApp:
     case kCtsAud:
     case kCtsVid:
-        if (!ctx.window && !ctx.sink)
+        if (!ctx.window && !ctx.sink && !ctx.shown)
             return 0;
         MalPar_fit_bod(&part.body, &part.bodyLength, &part.headerLength);
         if (part.bodyLength == 0)
@@ -444,6 +516,12 @@ bool MalParIssJpn(const MalPrt &part, const char *text, SInt32 length)
     default:
         // Enriched text and types we do not know: shown as they stand, a
         // sub-part with its own header lines.
+        if (ctx.shown) {
+            if (!part.top)
+                if (SInt16 err = MalParShwPut(ctx, part.header, SInt32(part.headerLength), FleUsrTxtPrg()))
+                    return err;
+            return MalParShwPut(ctx, part.body, SInt32(part.bodyLength), FleUsrTxtPrg());
+        }
         if (part.top)
             return WinRedWeeIns(ctx.window, part.body, SInt32(part.bodyLength), ctx.we);
         if (SInt16 err = WinRedWeeIns(ctx.window, part.header, SInt32(part.headerLength), ctx.we))
@@ -530,6 +608,26 @@ SInt16 MalParAta(const char *header, UInt32 headerLength, char *body, UInt32 bod
     MalPrt part;
     MalParTop(part, header, headerLength, body, bodyLength);
     return MalParPrt(part, ctx, 0);
+}
+
+SInt16 MalParShw(const char *header, UInt32 headerLength, char *body, UInt32 bodyLength, UInt8 forcePlain,
+                 UInt8 keptJapanese, MalParShwFnc shown, void *ref)
+{
+    if (!header || !body || !shown)
+        return 0;
+    MalCtx ctx;
+    ctx.shown = shown;
+    ctx.shownRef = ref;
+    ctx.keptJapanese = keptJapanese;
+    MalPrt part;
+    MalParTop(part, header, headerLength, body, bodyLength);
+    if (forcePlain)
+        part.kind = kCtsTxtPln;
+    SInt16 err = MalParPrt(part, ctx, 0);
+    // The last label's line is ended too.
+    if (!err && ctx.afterLabel)
+        err = MalParShwPut(ctx, nullptr, 0, FleUsrTxtPrg());
+    return err;
 }
 
 Boolean MalParGetNxt(const char *text, const char **partStart, const char **bodyStart, const char **next,

@@ -42,6 +42,19 @@ using MalParAtaFnc = SInt16 (*)(const char *data, UInt32 length, const WeeCts *r
 [[nodiscard]] SInt16 MalParAta(const char *header, UInt32 headerLength, char *body, UInt32 bodyLength,
                                MalParAtaFnc sink, void *ref);
 
+// What a file made of a message holds of its body (Save As Text): each
+// piece the read window shows, in order, handed to `shown` as bytes in the
+// text `source` (kUsrTxtMac, kUsrTxtSjs, kUsrTxtLtn or kUsrTxtUtf of
+// foundation/user_text.h): the text parts decoded, each placard (an
+// attachment, a picture, an HTML text) as its label on a line of its own,
+// nothing of a part's encoded bytes.  `keptJapanese`: the store keeps the
+// message's own text in Shift_JIS (FleTocSmrIssJpn).  The body is decoded
+// in place as for MalPar.  The taker's first nonzero answer ends the walk
+// and is answered; else 0.
+using MalParShwFnc = SInt16 (*)(const char *bytes, SInt32 length, SInt16 source, void *ref);
+[[nodiscard]] SInt16 MalParShw(const char *header, UInt32 headerLength, char *body, UInt32 bodyLength,
+                               UInt8 forcePlain, UInt8 keptJapanese, MalParShwFnc shown, void *ref);
+
 // The first delimiter line in the NUL-terminated `text`: `delimiter` ("--"
 // and the boundary) at the start of the text or of a line, followed by the
 // line's end, blanks or "--".  A longer boundary that merely begins with

@@ -2,15 +2,19 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "foundation/memory_utils.h"
 #include "platform/drag/drag.h"
+#include "platform/files/file_media.h"
+#include "platform/files/file_names.h"
 #include "platform/memory/memory.h"
 #include "platform/quickdraw/drawing.h"
 #include "platform/quickdraw/geometry.h"
 #include "platform/quickdraw/pictures.h"
 #include "platform/quickdraw/ports.h"
 #include "platform/quickdraw/text_drawing.h"
+#include "platform/quickdraw/unicode_text.h"
 #include "platform/system/bits.h"
 #include "shell/finder_events.h"
 #include "shell/global_records.h"
@@ -151,14 +155,25 @@ OSErr WeeHdlHfsDrw(const Rect *dest, WEObjectReference obj)
     if (!r->resolved) {
         HFSFlavor flavor;
         FSSpec target;
-        if (FlavorOf(obj, &flavor) && FleAliRso(&target, &flavor.fileSpec) == 0 && target.name[0])
+        if (FlavorOf(obj, &flavor) && FleAliRso(&target, &flavor.fileSpec) == 0 && target.name[0]) {
             std::memcpy(r->name, target.name, size_t(target.name[0]) + 1);
+            std::string real;
+            if (FSpRealName(&target, &real)) {
+                const size_t n = files::Utf8CutLength(real, sizeof r->realName - 1);
+                std::memcpy(r->realName, real.data(), n);
+                r->realName[n] = 0;
+            }
+        }
         r->resolved = 1;
     }
     if (r->name[0]) {
         SInt16 descent = WeeObjFntSet(kFntCmp);
         MoveTo(SInt16(icon.right + 8), SInt16(baseline - descent));
-        DrawString(r->name);
+        // The file's own name, each run in a face that holds it.
+        if (r->realName[0])
+            DrawUnicodeText(r->realName);
+        else
+            DrawString(r->name);
     }
     WeeObjPenRst(&pen);
     return noErr;

@@ -16,6 +16,10 @@ struct WeeHfs {
     PicHandle picture;  // preview, or NULL
     Str255 name;        // the attached file's name; empty until looked up
     UInt8 resolved;     // the alias file was looked at
+    // The name as the file system holds it (UTF-8) when `name` only stands
+    // for it (a name the system script cannot hold, or longer than 31
+    // bytes); empty otherwise.  The placard shows it.
+    char realName[256];
 };
 
 // A new record for an attachment of that file type (malloc'ed; NULL when

@@ -1,4 +1,5 @@
 // SetControlData and GetControlData for the tags of the standard kinds.
+#include "platform/controls/unicode_static_text.h"
 #include "platform/controls/control_data.h"
 
 #include <algorithm>
@@ -83,6 +84,13 @@ template <typename P> OSErr takeProc(P *proc, Size size, const void *data) { ret
                 return paramErr;
             c->title.assign(static_cast<const char *>(data), size_t(size));
             return noErr;
+        }
+        if (tag == kControlStaticTextUTF8Tag) {
+            Boolean b;
+            OSErr e = take(&b, size, data);
+            if (!e)
+                c->titleUtf8 = b;
+            return e;
         }
         break;
     case ControlKind::progressBar:
@@ -231,8 +239,12 @@ template <typename P> OSErr takeProc(P *proc, Size size, const void *data) { ret
             return putText(c->title, bufferSize, buffer, actual);
         if (tag == kControlStaticTextTextHeightTag) {
             CRPortScope scope(c);
-            return put(TBHeight(c->title, SInt16(c->bounds.right - c->bounds.left), false), bufferSize, buffer, actual);
+            const SInt16 w = SInt16(c->bounds.right - c->bounds.left);
+            return put(c->titleUtf8 ? TBHeightUtf8(c->title, w) : TBHeight(c->title, w, false), bufferSize, buffer,
+                       actual);
         }
+        if (tag == kControlStaticTextUTF8Tag)
+            return put(Boolean(c->titleUtf8), bufferSize, buffer, actual);
         break;
     case ControlKind::progressBar:
         if (tag == kControlProgressBarIndeterminateTag)

@@ -1,4 +1,5 @@
 // The built-in control kinds.
+#include "platform/controls/unicode_static_text.h"
 #include "platform/controls/control_kinds.h"
 
 #include <algorithm>
@@ -289,7 +290,10 @@ void drawStaticText(ControlRef c)
     eraseUnder(c, c->bounds);
     setTextColour(c);
     SInt16 just = (c->font.flags & kControlUseJustMask) ? c->font.just : SInt16(teFlushDefault);
-    TBDraw(c->title, c->bounds, just, japaneseFont());
+    if (c->titleUtf8)
+        TBDrawUtf8(c->title, c->bounds, just);
+    else
+        TBDraw(c->title, c->bounds, just, japaneseFont());
 }
 
 void drawEditText(ControlRef c, bool focused)
@@ -550,8 +554,9 @@ void bestRect(ControlRef c, ControlCalcSizeRec *r)
         r->height = 18;
         break;
     case ControlKind::staticText:
-        r->width = TBNaturalWidth(c->title, japaneseFont());
-        r->height = TBHeight(c->title, SInt16(c->bounds.right - c->bounds.left), japaneseFont());
+        r->width = c->titleUtf8 ? TBNaturalWidthUtf8(c->title) : TBNaturalWidth(c->title, japaneseFont());
+        r->height = c->titleUtf8 ? TBHeightUtf8(c->title, SInt16(c->bounds.right - c->bounds.left))
+                                 : TBHeight(c->title, SInt16(c->bounds.right - c->bounds.left), japaneseFont());
         break;
     case ControlKind::scrollBar:
         r->width = 15;

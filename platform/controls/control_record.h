@@ -50,6 +50,7 @@ struct OpaqueControlRef {
     ControlDefProcPtr def = nullptr;  // every control is driven through it
     Rect bounds{0, 0, 0, 0};
     std::string title;  // bytes without a length byte
+    bool titleUtf8 = false;  // static text: the title is UTF-8, drawn in runs of the faces that hold it
     SInt32 value = 0, minimum = 0, maximum = 0, viewSize = 0;
     UInt8 hilite = 0;  // 0, a pressed part, 254 disabled, 255 inactive
     bool visible = true;

@@ -9,21 +9,40 @@
 #include "platform/quickdraw/ports.h"
 #include "platform/quickdraw/regions.h"
 #include "platform/quickdraw/text_drawing.h"
+#include "platform/quickdraw/unicode_text.h"
 #include "platform/system/script.h"
 
 namespace {
 
-SInt16 width(const std::string &t, long start, long length)
+// What the text is: the port font's script (Shift_JIS when `japanese`), or
+// UTF-8 drawn in runs of the faces that hold it.
+enum class Form { roman, japanese, utf8 };
+
+SInt16 width(const std::string &t, long start, long length, Form form = Form::roman)
 {
     if (length <= 0)
         return 0;
+    if (form == Form::utf8)
+        return UnicodeTextWidth(std::string_view(t).substr(size_t(start), size_t(length)));
     return TextWidth(t.data() + start, 0, SInt16(std::min<long>(length, 32767)));
 }
 
-long charBytes(const std::string &t, long i, bool japanese)
+long charBytes(const std::string &t, long i, Form form)
 {
-    return (japanese && IsShiftJISLeadByte(UInt8(t[size_t(i)])) && i + 1 < long(t.size())) ? 2 : 1;
+    const UInt8 lead = UInt8(t[size_t(i)]);
+    long n = 1;
+    if (form == Form::japanese && IsShiftJISLeadByte(lead))
+        n = 2;
+    else if (form == Form::utf8 && lead >= 0xC0)
+        n = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    // A character cut off at the end is its bytes that are there.
+    for (long k = 1; k < n; k++)
+        if (i + k >= long(t.size()) || (form == Form::utf8 && (UInt8(t[size_t(i + k)]) & 0xC0) != 0x80))
+            return k;
+    return n;
 }
+
+Form formOf(bool japanese) { return japanese ? Form::japanese : Form::roman; }
 
 SInt16 lineHeight()
 {
@@ -32,9 +51,7 @@ SInt16 lineHeight()
     return SInt16(fi.ascent + fi.descent + fi.leading);
 }
 
-}  // namespace
-
-std::vector<TextBoxLine> TBLines(const std::string &t, SInt16 w, bool japanese)
+std::vector<TextBoxLine> lines(const std::string &t, SInt16 w, Form form)
 {
     std::vector<TextBoxLine> lines;
     long n = long(t.size());
@@ -48,13 +65,13 @@ std::vector<TextBoxLine> TBLines(const std::string &t, SInt16 w, bool japanese)
                 hardBreak = true;
                 break;
             }
-            long cb = charBytes(t, i, japanese);
-            if (width(t, start, i + cb - start) > w && i > start)
+            long cb = charBytes(t, i, form);
+            if (width(t, start, i + cb - start, form) > w && i > start)
                 break;
             if (ch == ' ')
                 lastBreak = i;
-            else if (cb == 2)
-                lastBreak = i;  // a break may come before any two-byte character
+            else if (cb >= 2)
+                lastBreak = i;  // a break may come before any character wider than a byte
             i += cb;
         }
         if (hardBreak || i >= n) {
@@ -85,37 +102,61 @@ std::vector<TextBoxLine> TBLines(const std::string &t, SInt16 w, bool japanese)
     return lines;
 }
 
-SInt16 TBHeight(const std::string &text, SInt16 w, bool japanese)
+SInt16 height(const std::string &text, SInt16 w, Form form)
 {
-    return SInt16(TBLines(text, w, japanese).size() * lineHeight());
+    return SInt16(lines(text, w, form).size() * lineHeight());
 }
 
-SInt16 TBNaturalWidth(const std::string &text, bool japanese)
+SInt16 naturalWidth(const std::string &text, Form form)
 {
     SInt16 widest = 0;
-    for (const TextBoxLine &l : TBLines(text, 32000, japanese))
-        widest = std::max(widest, width(text, l.start, l.length));
+    for (const TextBoxLine &l : lines(text, 32000, form))
+        widest = std::max(widest, width(text, l.start, l.length, form));
     return widest;
 }
 
-void TBDraw(const std::string &text, const Rect &box, SInt16 just, bool japanese)
+void draw(const std::string &text, const Rect &box, SInt16 just, Form form)
 {
     FontInfo fi;
     GetFontInfo(&fi);
     SInt16 lh = SInt16(fi.ascent + fi.descent + fi.leading);
     ClipScope clip(box);
     SInt16 base = SInt16(box.top + fi.ascent);
-    for (const TextBoxLine &l : TBLines(text, SInt16(box.right - box.left), japanese)) {
-        SInt16 w = width(text, l.start, l.length);
+    for (const TextBoxLine &l : lines(text, SInt16(box.right - box.left), form)) {
+        SInt16 w = width(text, l.start, l.length, form);
         SInt16 x = box.left;
         if (just == 1)
             x = SInt16(box.left + (box.right - box.left - w) / 2);
         else if (just == -1)
             x = SInt16(box.right - w);
         MoveTo(x, base);
-        DrawText(text.data(), SInt16(l.start), SInt16(l.length));
+        if (form == Form::utf8)
+            DrawUnicodeText(std::string_view(text).substr(size_t(l.start), size_t(l.length)));
+        else
+            DrawText(text.data(), SInt16(l.start), SInt16(l.length));
         base = SInt16(base + lh);
         if (base - fi.ascent >= box.bottom)
             break;
     }
 }
+
+}  // namespace
+
+std::vector<TextBoxLine> TBLines(const std::string &t, SInt16 w, bool japanese) { return lines(t, w, formOf(japanese)); }
+
+SInt16 TBHeight(const std::string &text, SInt16 w, bool japanese) { return height(text, w, formOf(japanese)); }
+
+SInt16 TBNaturalWidth(const std::string &text, bool japanese) { return naturalWidth(text, formOf(japanese)); }
+
+void TBDraw(const std::string &text, const Rect &box, SInt16 just, bool japanese)
+{
+    draw(text, box, just, formOf(japanese));
+}
+
+std::vector<TextBoxLine> TBLinesUtf8(const std::string &utf8, SInt16 w) { return lines(utf8, w, Form::utf8); }
+
+SInt16 TBHeightUtf8(const std::string &utf8, SInt16 w) { return height(utf8, w, Form::utf8); }
+
+SInt16 TBNaturalWidthUtf8(const std::string &utf8) { return naturalWidth(utf8, Form::utf8); }
+
+void TBDrawUtf8(const std::string &utf8, const Rect &box, SInt16 just) { draw(utf8, box, just, Form::utf8); }

@@ -1,11 +1,13 @@
 // Alert, StopAlert, NoteAlert, CautionAlert and StandardAlert.
 #include "platform/dialogs/alerts.h"
+#include "platform/dialogs/unicode_alerts.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
 
 #include "platform/windows/control_look.h"
+#include "platform/controls/unicode_static_text.h"
 #include "platform/dialogs/dialog_record.h"
 #include "platform/memory/memory.h"
 #include "platform/quickdraw/geometry.h"
@@ -176,8 +178,12 @@ void ResetAlertStage()
     gLastAlert = 0;
 }
 
-OSErr StandardAlert(AlertType inAlertType, ConstStr255Param inError, ConstStr255Param inExplanation,
-                    const AlertStdAlertParamRec *inAlertParam, SInt16 *outItemHit)
+namespace {
+
+// StandardAlert, its message given as UTF-8 in place of inError when
+// `utf8Error` is not NULL.
+OSErr standardAlert(AlertType inAlertType, ConstStr255Param inError, const char *utf8Error,
+                    ConstStr255Param inExplanation, const AlertStdAlertParamRec *inAlertParam, SInt16 *outItemHit)
 {
     if (outItemHit)
         *outItemHit = 0;
@@ -224,6 +230,11 @@ OSErr StandardAlert(AlertType inAlertType, ConstStr255Param inError, ConstStr255
     bold.flags = kControlUseFaceMask;
     bold.style = 1;
     (void)SetControlFontStyle(message, &bold);  // fails only for a null control
+    if (utf8Error && message) {
+        const Boolean utf8 = true;
+        (void)SetControlData(message, 0, kControlStaticTextTextTag, Size(std::strlen(utf8Error)), utf8Error);  // a static text takes any text
+        (void)SetControlData(message, 0, kControlStaticTextUTF8Tag, sizeof utf8, &utf8);  // likewise
+    }
     ControlRef explanation = nullptr;
     (void)GetDialogItemAsControl(d, 5, &explanation);  // NULL when the item is not a control
     ControlFontStyleRec small{};
@@ -244,4 +255,19 @@ OSErr StandardAlert(AlertType inAlertType, ConstStr255Param inError, ConstStr255
     if (outItemHit)
         *outItemHit = hit;
     return noErr;
+}
+
+}  // namespace
+
+OSErr StandardAlert(AlertType inAlertType, ConstStr255Param inError, ConstStr255Param inExplanation,
+                    const AlertStdAlertParamRec *inAlertParam, SInt16 *outItemHit)
+{
+    return standardAlert(inAlertType, inError, nullptr, inExplanation, inAlertParam, outItemHit);
+}
+
+OSErr StandardAlertUTF8(AlertType inAlertType, const char *inError, ConstStr255Param inExplanation,
+                        const AlertStdAlertParamRec *inAlertParam, SInt16 *outItemHit)
+{
+    static const unsigned char kEmpty[] = {0};
+    return standardAlert(inAlertType, kEmpty, inError ? inError : "", inExplanation, inAlertParam, outItemHit);
 }

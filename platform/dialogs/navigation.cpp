@@ -1,4 +1,5 @@
 // File dialogs drawn with our own Dialog, Control and List Managers.
+#include "platform/dialogs/unicode_alerts.h"
 #include "platform/dialogs/navigation.h"
 
 #include <algorithm>
@@ -250,17 +251,7 @@ void FillPopup(NavDialogRecord *r)
 }
 
 // UTF-8 text in the system script, "?" for each character it lacks.
-std::string InSystemScript(const std::string &utf8)
-{
-    std::string out;
-    for (size_t i = 0; i < utf8.size();) {
-        const size_t n = Utf8CharacterLength(utf8, i);
-        std::string one;
-        out += files::Utf8ToScriptText(utf8.substr(i, n), GetSystemScript(), one) ? one : std::string("?");
-        i += n;
-    }
-    return out;
-}
+std::string InSystemScript(const std::string &utf8) { return files::Utf8ToScriptTextShown(utf8, GetSystemScript()); }
 
 ControlRef NameField(NavDialogRecord *r)
 {
@@ -699,8 +690,13 @@ bool Run(NavDialogRecord *r, int shownKind, std::vector<FSSpec> *chosen, bool *r
                     SysBeep(1);
                     continue;
                 }
-                Str255 msg, expl, replace, cancel;
-                ToP(WithParam(Text(6), n), msg);
+                // The question names the file as it is on disk, in the
+                // faces that hold its characters.
+                std::string question;
+                if (!files::ScriptTextToUtf8(Text(6), GetSystemScript(), question))
+                    question = Text(6);
+                question = WithParam(question, utf8);
+                Str255 expl, replace, cancel;
                 ToP(Text(7), expl);
                 ToP(Text(8), replace);
                 // The set-up's own word, not the alert's built-in English one.
@@ -716,7 +712,8 @@ bool Run(NavDialogRecord *r, int shownKind, std::vector<FSSpec> *chosen, bool *r
                 g_alertKind = 4;
                 g_alertShown = false;
                 SInt16 answer = 0;
-                (void)StandardAlert(kAlertCautionAlert, msg, expl, &p, &answer);  // an alert not shown answers 0: no replacing
+                (void)StandardAlertUTF8(kAlertCautionAlert, question.c_str(), expl, &p,
+                                        &answer);  // an alert not shown answers 0: no replacing
                 if (answer != kAlertStdAlertOKButton)
                     continue;
             }

@@ -95,6 +95,18 @@ bool Utf8ToScriptText(const std::string &utf8, ScriptCode script, std::string &b
     return Convert(script == smJapanese ? "CP932" : "MACINTOSH", "UTF-8", utf8, bytes);
 }
 
+std::string Utf8ToScriptTextShown(const std::string &utf8, ScriptCode script)
+{
+    std::string out;
+    for (size_t i = 0; i < utf8.size();) {
+        const size_t n = Utf8CharacterLength(utf8, i);
+        std::string one;
+        out += Utf8ToScriptText(utf8.substr(i, n), script, one) ? one : std::string("?");
+        i += n;
+    }
+    return out;
+}
+
 std::string ShortNameFor(const std::string &disk, SInt32 id)
 {
     char tail[16];

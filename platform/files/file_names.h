@@ -41,6 +41,9 @@ size_t Utf8CutLength(std::string_view utf8, size_t limit);
 // rule and no '/' and ':' swap: these are texts, not names yet.
 [[nodiscard]] bool ScriptTextToUtf8(const std::string &bytes, ScriptCode script, std::string &utf8);
 [[nodiscard]] bool Utf8ToScriptText(const std::string &utf8, ScriptCode script, std::string &bytes);
+// UTF-8 in the script for showing it where only the script can be drawn:
+// each character the script has no form for becomes "?".
+std::string Utf8ToScriptTextShown(const std::string &utf8, ScriptCode script);
 
 // True for names that listings hide: sidecars ("._..."), "." and "..".
 bool IsHiddenDiskName(const char *name);

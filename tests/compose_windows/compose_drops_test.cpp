@@ -11,6 +11,7 @@
 
 #include <csignal>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -48,6 +49,8 @@
 #include "store/templates.h"
 #include "store/toc_lookups.h"
 #include "tests/platform/events/host_script.h"
+#include "tests/platform/quickdraw/drawn_text.h"
+#include "platform/system/script.h"
 
 namespace hs = host_script;
 
@@ -552,6 +555,50 @@ void ChooseRow(DialogRef d, int)
         }
     }
     hs::key(kVK_Escape, 0x1B);
+}
+
+// Files whose names the set-up's script cannot hold (Japanese names in the
+// English set-up) or that are longer than 31 bytes, attached by a drop: each
+// attachment draws the file's own name, each run in a face that holds it,
+// not the short stand-in the File Manager gives it ("#105").
+TEST_F(ComposeDrops, AttachmentsDrawTheFilesOwnNames)
+{
+    SetSystemLanguage(langEnglish);  // the fixture's end puts the locale's back
+    const std::vector<std::string> names{"報告書_最終版.txt", "写真.png",
+                                         "Re [zzzzteana] FWD [fort] Every thing you wanted.txt", "plain.txt"};
+    std::vector<std::string> paths;
+    for (const std::string &name : names)
+        paths.push_back(File(name, "data\n"));
+    WindowRef w = Message("abcdef", 3, 3);
+    ASSERT_NE(w, nullptr);
+    WinWrtRfc *rfc = WinWrtGet(w);
+    DropFiles(paths, At(w, rfc->bdyFld, 3));
+    WEReference we = View(rfc->bdyFld);
+    ASSERT_EQ(AttachmentsOf(rfc->bdyFld).size(), names.size());
+    const std::vector<drawn_text::DrawnText> drawn =
+        drawn_text::Record(GetWindowPort(w), [&] { WEUpdate(nullptr, we); });
+    std::vector<std::string> labels;
+    WEObjectReference obj = nullptr;
+    for (SInt32 at = WEFindNextObject(-1, &obj, we); at >= 0 && obj; at = WEFindNextObject(at, &obj, we)) {
+        LongPoint corner;
+        SInt16 lineHeight = 0;
+        WEGetPoint(at, 0, &corner, &lineHeight, we);
+        const Point size = WEGetObjectSize(obj);
+        // The label: the calls whose pen starts within the placard.
+        std::string label;
+        for (const drawn_text::DrawnText &d : drawn)
+            if (d.from.h > corner.h && d.from.h < corner.h + size.h && d.from.v > corner.v &&
+                d.from.v <= corner.v + size.v)
+                label += d.utf8;
+        labels.push_back(label);
+    }
+    std::vector<std::string> sorted = labels, wanted = names;
+    std::sort(sorted.begin(), sorted.end());
+    std::sort(wanted.begin(), wanted.end());
+    EXPECT_EQ(sorted, wanted) << "every placard shows its file's own name";
+    WinWrtGet(w)->clsNoAsk = 1;
+    WinWrtCls_fre(w);
+    WinWrtGet(w)->rfc.close(w);
 }
 
 }  // namespace

@@ -27,11 +27,17 @@
 #include "read_windows/message_printing.h"
 #include "read_windows/message_saving.h"
 #include "read_windows/read_window.h"
+#include "folder_windows/folder_save_text.h"
+#include "shell/progress_window.h"
+#include "shell/window_base.h"
+#include "shell/information_dialogs.h"
+#include "platform/controls/unicode_static_text.h"
 #include "platform/system/script.h"
 #include "shell/font_records.h"
 #include "shell/global_records.h"
 #include "shell/menu_commands.h"
 #include "shell/menu_dispatch.h"
+#include "store/name_reports.h"
 #include "store/store_reports.h"
 #include "store/message_files.h"
 #include "store/message_scripts.h"
@@ -42,6 +48,7 @@
 #include "tests/platform/dialogs/print_dialog_script.h"
 #include "tests/platform/events/host_script.h"
 #include "tests/read_windows/pane_fixture.h"
+#include "tests/platform/quickdraw/drawn_text.h"
 #include "tests/shell/window_loop.h"
 
 using namespace pane_test;
@@ -109,12 +116,15 @@ protected:
             prtReports.push_back(code);
             prtParams.push_back(param ? std::string(reinterpret_cast<const char *>(param + 1), param[0]) : "");
         };
+        savedUtf = global_dlg_inf_utf_hok;
+        global_dlg_inf_utf_hok.show = global_dlg_inf_hok.show;
     }
     void TearDown() override
     {
         NavSetDialogShownProc(nullptr);
         NavSetStartFolder(nullptr);
         global_dlg_inf_hok = savedInf;
+        global_dlg_inf_utf_hok = savedUtf;
         PMSetDialogShownProc(nullptr);
         print_script::g_script = nullptr;
         if (global_gen->prn_format) {
@@ -186,6 +196,7 @@ protected:
     print_script::DialogScript script;
     std::string pdf;
     DlgInfHok savedInf{};
+    DlgInfUtfHok savedUtf{};
     static inline std::vector<SInt16> prtReports;
     static inline std::vector<std::string> prtParams;
 };
@@ -424,6 +435,34 @@ TEST_F(MessagePrinting, JapaneseMailPrintsAsJapaneseInAnEnglishSetUp)
 // then the steps of `nav` run, one string a step: "return", "escape",
 // "replace" (the replace question's Replace button) or a name typed in place
 // of the proposed one.
+// A dialog's static text as it is drawn: its bytes, whether they are UTF-8,
+// and what the drawing calls of the dialog's port showed of it, read by the
+// fonts they were drawn in.
+struct ShownText {
+    std::string bytes;
+    bool utf8 = false;
+    std::string drawn;
+};
+ShownText StaticText(DialogRef d, DialogItemIndex item)
+{
+    ShownText shown;
+    ControlRef c = nullptr;
+    if (GetDialogItemAsControl(d, item, &c) != noErr || !c)
+        return shown;
+    char buffer[1024];
+    Size got = 0;
+    if (GetControlData(c, 0, kControlStaticTextTextTag, sizeof buffer, buffer, &got) == noErr)
+        shown.bytes.assign(buffer, size_t(std::min<Size>(got, Size(sizeof buffer))));
+    Boolean utf8 = false;
+    (void)GetControlData(c, 0, kControlStaticTextUTF8Tag, sizeof utf8, &utf8, &got);
+    shown.utf8 = utf8;
+    shown.drawn = drawn_text::Joined(drawn_text::Record(GetDialogPort(d), [&] { Draw1Control(c); }));
+    return shown;
+}
+// The replace question's message (item 4).
+ShownText Question(DialogRef d) { return StaticText(d, 4); }
+ShownText g_question;
+
 std::vector<std::string> g_nav;
 std::string g_proposed;
 std::vector<int> g_navShown;
@@ -432,6 +471,8 @@ void NavShown(DialogRef d, int kind)
     g_navShown.push_back(kind);
     if (kind == 2)
         g_proposed = NavDialogSaveName(d);
+    if (kind == 4)
+        g_question = Question(d);
     while (!g_nav.empty()) {
         const std::string step = g_nav.front();
         g_nav.erase(g_nav.begin());
@@ -1072,3 +1113,241 @@ TEST_F(MessagePrinting, TheStoresOwnHeaderLinesNeverLeaveTheProgram)
 }
 
 }  // namespace
+
+namespace {
+
+// Save As Text of the folder window: `messages` selected alone in `toc`, the
+// Save As command's dialog answered "saved.txt" in the emptied folder
+// `docs`, the job run to its end: the file's text.
+std::string SavedSelection(Toc *toc, const std::vector<TocSmr *> &messages, const std::string &docs)
+{
+    std::filesystem::remove_all(docs);
+    std::filesystem::create_directories(docs);
+    toc->selected = 0;
+    PavQdr *level = toc->tree;
+    for (PavQdrEmt *e = level ? level->head : nullptr; e; PavQdrGetNxtEmt(&level, &e, 1)) {
+        const bool chosen =
+            std::find(messages.begin(), messages.end(), static_cast<TocSmr *>(e->data)) != messages.end();
+        e->flags = chosen ? e->flags | kTocEmtSelected : e->flags & ~kTocEmtSelected;
+        toc->selected += chosen ? 1 : 0;
+    }
+    g_nav = {"saved.txt", "return"};
+    EXPECT_NE(WinFolMnuSelSva(toc, nullptr, 0), 0u);
+    for (int turns = 0; WinPgsOpnCnt() > 0 && turns < 600; turns++)
+        window_loop::run(1);
+    EXPECT_EQ(WinPgsOpnCnt(), 0);
+    return ShellRead(docs + "/saved.txt");
+}
+
+// The lines of `text` that hold more than blanks, in order.
+std::vector<std::string> FilledLines(const std::string &text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.find_first_not_of(" \t") != std::string::npos)
+            lines.push_back(line);
+    return lines;
+}
+
+// Whether `wanted` are lines of `lines`, in that order.
+bool InOrder(const std::vector<std::string> &wanted, const std::vector<std::string> &lines)
+{
+    size_t at = 0;
+    for (const std::string &line : lines)
+        if (at < wanted.size() && line == wanted[at])
+            at++;
+    return at == wanted.size();
+}
+
+}  // namespace
+
+// Save As Text of multipart mail, from the read window and from a folder
+// selection, in both set-ups: the file holds what the window shows, in
+// UTF-8: the text of every text part as python3's email package decodes it,
+// each attachment as the line of its placard (its real name), and nothing of
+// the MIME structure: no boundary, no part header, no base64, no
+// ISO-2022-JP escape.  The messages are python's own: ISO-2022-JP text with
+// a PDF and a PNG (its name in the RFC 2231 form), and ISO-2022-JP words
+// beside a forwarded ISO-2022-JP message.
+TEST_F(MessagePrinting, SaveAsTextOfMultipartMailWritesWhatTheWindowShows)
+{
+    REQUIRE_PYTHON_MODULE("email");
+    // Prints, for each message, the message, its boundaries (one a line)
+    // and the lines the window shows of it, each NUL-ended.
+    const std::string program = R"(
+import sys, email, base64
+from email import policy
+from email.mime.application import MIMEApplication
+from email.mime.image import MIMEImage
+from email.mime.message import MIMEMessage
+from email.mime.multipart import MIMEMultipart
+from email.mime.text import MIMEText
+from email.header import Header
+png = base64.b64decode('iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==')
+pdf = b'%PDF-1.4\n' + bytes(range(256)) * 8 + b'\n%%EOF\n'
+letter = MIMEMultipart('mixed')
+letter.attach(MIMEText('来週の打ち合わせについてご連絡します。\n資料を二つ添付します。\n', 'plain', 'iso-2022-jp'))
+doc = MIMEApplication(pdf, 'pdf')
+doc.add_header('Content-Disposition', 'attachment', filename='report.pdf')
+letter.attach(doc)
+photo = MIMEImage(png, 'png')
+photo.add_header('Content-Disposition', 'attachment', filename=('utf-8', '', '写真.png'))
+letter.attach(photo)
+letter['Subject'] = Header('打ち合わせ', 'iso-2022-jp')
+inner = MIMEText('小川です。\n報告書の件、よろしくお願いします。\n', 'plain', 'iso-2022-jp')
+inner['From'] = 'ogawa@example.jp'
+inner['Subject'] = Header('報告書', 'iso-2022-jp')
+forward = MIMEMultipart('mixed')
+forward.attach(MIMEText('森です。\n小川さんの報告書を転送します。\n', 'plain', 'iso-2022-jp'))
+forward.attach(MIMEMessage(inner))
+forward['Subject'] = 'Fwd: report'
+for m in (letter, forward):
+    m['From'] = 'mori@example.jp'
+    raw = m.as_bytes()
+    parsed = email.message_from_bytes(raw, policy=policy.default)
+    bounds = [p.get_boundary() for p in parsed.walk() if p.is_multipart() and p.get_boundary()]
+    shown = []
+    for p in parsed.walk():
+        if p.get_filename():
+            shown.append(p.get_filename())
+        elif p.get_content_type() == 'text/plain':
+            shown += [l for l in p.get_content().split('\n') if l.strip()]
+    out = raw + b'\0' + '\n'.join(bounds).encode() + b'\0' + '\n'.join(shown).encode() + b'\0'
+    sys.stdout.buffer.write(out)
+)";
+    const std::vector<std::string> pieces = MboxPieces(program, desk.root + "/unused.mbox");
+    ASSERT_EQ(pieces.size(), 6u);
+    struct LocaleBack {
+        ~LocaleBack() { ResetSystemLanguageFromLocale(); }
+    } back;
+    const std::string docs = desk.root + "/docs";
+    std::filesystem::create_directories(docs);
+    const FSSpec start = ShellDesk::Spec(docs);
+    NavSetStartFolder(&start);
+    NavSetDialogShownProc(NavShown);
+    for (const bool japanese : {false, true}) {
+        SCOPED_TRACE(japanese ? "Japanese set-up" : "English set-up");
+        SetSystemLanguage(japanese ? langJapanese : langEnglish);
+        SetCharset(japanese ? kPrfChrJpn : kPrfChrLt1);
+        std::vector<TocSmr *> stored;
+        std::vector<std::string> fromWindows;
+        for (size_t k = 0; k < pieces.size(); k += 3) {
+            const Stored m = Incorporate(pieces[k]);
+            ASSERT_NE(m.smr, nullptr);
+            stored.push_back(m.smr);
+            WindowRef w = Open(m);
+            ASSERT_NE(w, nullptr);
+            fromWindows.push_back(SavedText(w, docs));
+            WinRedCls(w);
+        }
+        const std::string selection = SavedSelection(inbox, stored, docs);
+        // Both messages in one file, each opened by its separator line.
+        const size_t second = selection.find("\nFrom ???@??? ");
+        ASSERT_NE(second, std::string::npos) << selection;
+        const std::vector<std::string> fromSelection{selection.substr(0, second + 1), selection.substr(second + 1)};
+        for (size_t k = 0; k < 2; k++) {
+            SCOPED_TRACE(k == 0 ? "text with a PDF and a PNG" : "a forwarded message");
+            const std::string &bounds = pieces[3 * k + 1];
+            const std::vector<std::string> shown = FilledLines(pieces[3 * k + 2]);
+            ASSERT_FALSE(bounds.empty());
+            for (const std::string &saved : {fromWindows[k], fromSelection[k]}) {
+                EXPECT_EQ(saved.rfind("From ???@??? ", 0), 0u) << "the separator line first";
+                EXPECT_EQ(test_common::Iconv(saved, "UTF-8", "UTF-8"), saved) << "valid UTF-8";
+                const size_t blank = saved.find("\n\n");
+                ASSERT_NE(blank, std::string::npos) << saved;
+                const std::string body = saved.substr(blank + 2);
+                const std::vector<std::string> lines = FilledLines(body);
+                EXPECT_TRUE(InOrder(shown, lines)) << body;
+                if (k == 0) {
+                    EXPECT_EQ(lines, shown) << "the text and one line a placard, nothing else";
+                    EXPECT_EQ(body.find("Content-"), std::string::npos) << body;
+                } else {
+                    // The window shows a forwarded message as text, its
+                    // header lines as they came.
+                    EXPECT_NE(body.find("\nFrom: ogawa@example.jp\n"), std::string::npos) << body;
+                }
+                for (const std::string &boundary : FilledLines(bounds))
+                    EXPECT_EQ(body.find("--" + boundary), std::string::npos) << body;
+                EXPECT_EQ(body.find("base64"), std::string::npos) << body;
+                EXPECT_EQ(saved.find('\x1b'), std::string::npos) << "no ISO-2022-JP escape";
+            }
+        }
+    }
+}
+
+namespace {
+
+std::string WithoutBlanks(std::string text)
+{
+    text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+    return text;
+}
+
+}  // namespace
+
+// The names of PDF files printed in the English set-up, in the note that
+// says where the file went and in the question before one is replaced: the
+// file's own name, drawn as it is (the Japanese runs in the Japanese face),
+// for a Japanese subject and for an ASCII one longer than 31 bytes, never
+// the File Manager's short stand-in ("#DD", "Ev#97") or "?".
+TEST_F(MessagePrinting, TheNoteAndTheReplaceQuestionNameThePdfAsItIsOnDisk)
+{
+    REQUIRE_TOOL("nkf");
+    struct LocaleBack {
+        ~LocaleBack() { ResetSystemLanguageFromLocale(); }
+    } back;
+    SetSystemLanguage(langEnglish);
+    SetCharset(kPrfChrLt1);
+    // The real note and question, not the fixture's record of reports.
+    global_dlg_inf_hok = savedInf;
+    global_dlg_inf_utf_hok = savedUtf;
+    const std::string docs = desk.root + "/docs";
+    std::filesystem::create_directories(docs);
+    const FSSpec start = ShellDesk::Spec(docs);
+    NavSetStartFolder(&start);
+    NavSetDialogShownProc(NavShown);
+    script.clicks[1] = {11};  // PDF file
+    struct Case {
+        std::string subjectLine;  // as the message says it
+        std::string name;         // the PDF's name on disk
+    } const cases[] = {
+        {"=?ISO-2022-JP?B?GyRCTWg9NSROQkckQTlnJG8kOyRLJEQkJCRGGyhC?=", "来週の打ち合わせについて.pdf"},
+        {"Re: [zzzzteana] FWD: [fort] Every thing you wanted", "Re [zzzzteana] FWD [fort] Every thing you wanted.pdf"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Stored m = Incorporate("From: a@example.org\nSubject: " + c.subjectLine +
+                                     "\nContent-Type: text/plain; charset=ISO-2022-JP\n\n" +
+                                     test_common::JisText("来週お会いしましょう。\n"));
+        WindowRef w = Open(m);
+        ASSERT_NE(w, nullptr);
+        window_loop::run(6);
+        const std::string path = docs + "/" + c.name;
+        g_nav = {"return"};
+        ASSERT_TRUE(Print(w));
+        EXPECT_EQ(g_proposed.empty(), false);
+        ASSERT_TRUE(std::filesystem::exists(path)) << "the PDF under its own name; proposed " << g_proposed << ", in the folder: "
+                                                   << ::testing::PrintToString(FolderEntries(docs));
+        // The note names the file's path as it is on disk.
+        WindowRef note = WinFnd(kWinKndNte);
+        ASSERT_NE(note, nullptr);
+        const ShownText said = StaticText(GetDialogFromWindow(note), 3);
+        EXPECT_EQ(said.bytes, path);
+        EXPECT_TRUE(said.utf8);
+        EXPECT_EQ(WithoutBlanks(said.drawn), WithoutBlanks(path)) << "drawn as it is";
+        EXPECT_EQ(said.drawn.find('#'), std::string::npos) << said.drawn;
+        DlgInfClsAll();
+
+        // Printed again to the same name: the question names the file.
+        g_question = {};
+        g_nav = {"return", "escape", "escape"};
+        ASSERT_TRUE(Print(w));
+        EXPECT_NE(g_question.bytes.find(c.name), std::string::npos) << g_question.bytes;
+        EXPECT_TRUE(g_question.utf8);
+        EXPECT_NE(WithoutBlanks(g_question.drawn).find(WithoutBlanks(c.name)), std::string::npos)
+            << g_question.drawn;
+        EXPECT_EQ(g_question.drawn.find('?'), g_question.drawn.rfind('?')) << "no '?' but the question's own";
+        WinRedCls(w);
+    }
+}

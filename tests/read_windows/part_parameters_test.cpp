@@ -17,6 +17,7 @@
 #include "platform/quickdraw/ports.h"
 #include "platform/system/script.h"
 #include "read_windows/read_window.h"
+#include "tests/platform/quickdraw/drawn_text.h"
 #include "shell/window_base.h"
 #include "store/message_files.h"
 #include "store/mime_parts.h"
@@ -235,29 +236,6 @@ TEST_F(PartParameters, Rfc2231NamesNameTheirPlacardsInBothSetUps)
     }
 }
 
-// One text drawing call of a port: its text read by the font it was drawn
-// in (iconv: Shift_JIS as CP932 for a Japanese font, else Mac Roman), and
-// where the pen stood before and after it.
-struct DrawnText {
-    std::string utf8;
-    Point from, to;
-};
-std::vector<DrawnText> *g_drawn;
-
-void RecordText(SInt16 byteCount, const void *text, Point numer, Point denom)
-{
-    GrafPtr port = nullptr;
-    GetPort(&port);
-    Point from;
-    GetPen(&from);
-    StdText(byteCount, text, numer, denom);
-    Point to;
-    GetPen(&to);
-    const bool japanese = QDFontScript(GetPortTextFont(port)) == smJapanese;
-    const std::string bytes(static_cast<const char *>(text), size_t(byteCount));
-    g_drawn->push_back(DrawnText{test_common::Iconv(bytes, "UTF-8", japanese ? "CP932" : "MACINTOSH"), from, to});
-}
-
 // A placard's label as the read window draws it, in both set-ups: a name
 // given in the RFC 2231 form is drawn as it is, kanji in the English set-up
 // and "é" in the Japanese one included, and the placard is as wide as the
@@ -294,20 +272,8 @@ TEST_F(PartParameters, PlacardsDrawTheRealNameInBothSetUps)
         ASSERT_NE(w, nullptr);
         WEReference we = WinRedRfcGet(w)->we;
         // The pane drawn again, every text call recorded.
-        std::vector<DrawnText> drawn;
-        g_drawn = &drawn;
-        CQDProcs procs;
-        SetStdCProcs(&procs);
-        procs.textProc = RecordText;
-        CGrafPtr port = GetWindowPort(w);
-        GrafPtr saved;
-        GetPort(&saved);
-        SetPort(port);
-        SetPortGrafProcs(port, &procs);
-        WEUpdate(nullptr, we);
-        SetPortGrafProcs(port, nullptr);
-        SetPort(saved);
-        g_drawn = nullptr;
+        const std::vector<drawn_text::DrawnText> drawn =
+            drawn_text::Record(GetWindowPort(w), [&] { WEUpdate(nullptr, we); });
         std::vector<std::string> labels;
         WEObjectReference obj = nullptr;
         for (SInt32 at = WEFindNextObject(-1, &obj, we); at >= 0 && obj; at = WEFindNextObject(at, &obj, we)) {
@@ -319,7 +285,7 @@ TEST_F(PartParameters, PlacardsDrawTheRealNameInBothSetUps)
             // The label: the calls whose pen starts within the placard.
             std::string label;
             SInt16 end = 0;
-            for (const DrawnText &d : drawn)
+            for (const drawn_text::DrawnText &d : drawn)
                 if (d.from.h > left && d.from.h < right && d.from.v > corner.v && d.from.v <= corner.v + lineHeight) {
                     label += d.utf8;
                     end = d.to.h;
