@@ -578,20 +578,8 @@ TEST_F(ComposeDrops, AttachmentsDrawTheFilesOwnNames)
     const std::vector<drawn_text::DrawnText> drawn =
         drawn_text::Record(GetWindowPort(w), [&] { WEUpdate(nullptr, we); });
     std::vector<std::string> labels;
-    WEObjectReference obj = nullptr;
-    for (SInt32 at = WEFindNextObject(-1, &obj, we); at >= 0 && obj; at = WEFindNextObject(at, &obj, we)) {
-        LongPoint corner;
-        SInt16 lineHeight = 0;
-        WEGetPoint(at, 0, &corner, &lineHeight, we);
-        const Point size = WEGetObjectSize(obj);
-        // The label: the calls whose pen starts within the placard.
-        std::string label;
-        for (const drawn_text::DrawnText &d : drawn)
-            if (d.from.h > corner.h && d.from.h < corner.h + size.h && d.from.v > corner.v &&
-                d.from.v <= corner.v + size.v)
-                label += d.utf8;
-        labels.push_back(label);
-    }
+    for (const drawn_text::DrawnObject &o : drawn_text::Objects(we, drawn))
+        labels.push_back(o.label);
     std::vector<std::string> sorted = labels, wanted = names;
     std::sort(sorted.begin(), sorted.end());
     std::sort(wanted.begin(), wanted.end());

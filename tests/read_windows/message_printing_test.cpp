@@ -154,6 +154,9 @@ protected:
         return w;
     }
     static bool Print(WindowRef w) { return WinRedRfcGet(w)->rfc.menu(w, kMnuCmdPrt, 0); }
+    // The folder "docs" of the desk, made, where the save dialog starts and
+    // answers as NavShown says; Print makes a PDF file.
+    std::string Docs();
     int Pages()
     {
         const std::string info = Tool({"/usr/bin/pdfinfo", pdf});
@@ -495,6 +498,17 @@ void NavShown(DialogRef d, int kind)
     }
 }
 
+std::string MessagePrinting::Docs()
+{
+    const std::string docs = desk.root + "/docs";
+    std::filesystem::create_directories(docs);
+    const FSSpec start = ShellDesk::Spec(docs);
+    NavSetStartFolder(&start);
+    NavSetDialogShownProc(NavShown);
+    script.clicks[1] = {11};  // PDF file
+    return docs;
+}
+
 std::vector<std::string> FolderEntries(const std::string &folder)
 {
     std::vector<std::string> names;
@@ -534,12 +548,7 @@ TEST_F(MessagePrinting, APdfFileIsAskedForNeverReplacedUnaskedAndItsPlaceIsSaid)
     WindowRef w = Open(m);
     ASSERT_NE(w, nullptr);
     window_loop::run(6);
-    const std::string docs = desk.root + "/docs";
-    std::filesystem::create_directories(docs);
-    const FSSpec start = ShellDesk::Spec(docs);
-    NavSetStartFolder(&start);
-    NavSetDialogShownProc(NavShown);
-    script.clicks[1] = {11};  // PDF file
+    const std::string docs = Docs();
     const std::string first = docs + "/Lunch on Friday.pdf";
 
     // The first print: the dialog proposes the subject, the PDF lands there
@@ -1302,12 +1311,7 @@ TEST_F(MessagePrinting, TheNoteAndTheReplaceQuestionNameThePdfAsItIsOnDisk)
     // The real note and question, not the fixture's record of reports.
     global_dlg_inf_hok = savedInf;
     global_dlg_inf_utf_hok = savedUtf;
-    const std::string docs = desk.root + "/docs";
-    std::filesystem::create_directories(docs);
-    const FSSpec start = ShellDesk::Spec(docs);
-    NavSetStartFolder(&start);
-    NavSetDialogShownProc(NavShown);
-    script.clicks[1] = {11};  // PDF file
+    const std::string docs = Docs();
     struct Case {
         std::string subjectLine;  // as the message says it
         std::string name;         // the PDF's name on disk

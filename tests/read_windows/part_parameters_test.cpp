@@ -275,24 +275,10 @@ TEST_F(PartParameters, PlacardsDrawTheRealNameInBothSetUps)
         const std::vector<drawn_text::DrawnText> drawn =
             drawn_text::Record(GetWindowPort(w), [&] { WEUpdate(nullptr, we); });
         std::vector<std::string> labels;
-        WEObjectReference obj = nullptr;
-        for (SInt32 at = WEFindNextObject(-1, &obj, we); at >= 0 && obj; at = WEFindNextObject(at, &obj, we)) {
-            LongPoint corner;
-            SInt16 lineHeight = 0;
-            WEGetPoint(at, 0, &corner, &lineHeight, we);
-            const Point size = WEGetObjectSize(obj);
-            const SInt32 left = corner.h, right = corner.h + size.h;
-            // The label: the calls whose pen starts within the placard.
-            std::string label;
-            SInt16 end = 0;
-            for (const drawn_text::DrawnText &d : drawn)
-                if (d.from.h > left && d.from.h < right && d.from.v > corner.v && d.from.v <= corner.v + lineHeight) {
-                    label += d.utf8;
-                    end = d.to.h;
-                }
-            labels.push_back(label);
+        for (const drawn_text::DrawnObject &o : drawn_text::Objects(we, drawn)) {
+            labels.push_back(o.label);
             // Icon and margins: 28 pixels before the label, 12 after it.
-            EXPECT_EQ(end + 12, right) << label;
+            EXPECT_EQ(o.end + 12, o.right) << o.label;
         }
         EXPECT_EQ(labels, py.names);
         WinRedCls(w);

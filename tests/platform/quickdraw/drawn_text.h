@@ -14,6 +14,7 @@
 #include "platform/quickdraw/ports.h"
 #include "platform/quickdraw/text_drawing.h"
 #include "platform/system/script.h"
+#include "platform/text_engine/text_engine.h"
 #include "tests/common/iconv_text.h"
 
 namespace drawn_text {
@@ -61,6 +62,35 @@ inline std::vector<DrawnText> Record(CGrafPtr port, const std::function<void()> 
     SetPort(saved);
     Sink() = nullptr;
     return drawn;
+}
+
+// What was drawn inside each object of a text engine instance, in text
+// order: the texts of the calls whose pen started within the object's
+// rectangle, and where the last of them left the pen.
+struct DrawnObject {
+    std::string label;
+    SInt16 end = 0;
+    SInt32 right = 0;  // the object's right edge
+};
+inline std::vector<DrawnObject> Objects(WEReference we, const std::vector<DrawnText> &drawn)
+{
+    std::vector<DrawnObject> objects;
+    WEObjectReference obj = nullptr;
+    for (SInt32 at = WEFindNextObject(-1, &obj, we); at >= 0 && obj; at = WEFindNextObject(at, &obj, we)) {
+        LongPoint corner;
+        SInt16 lineHeight = 0;
+        WEGetPoint(at, 0, &corner, &lineHeight, we);
+        const Point size = WEGetObjectSize(obj);
+        DrawnObject o;
+        o.right = corner.h + size.h;
+        for (const DrawnText &d : drawn)
+            if (d.from.h > corner.h && d.from.h < o.right && d.from.v > corner.v && d.from.v <= corner.v + size.v) {
+                o.label += d.utf8;
+                o.end = d.to.h;
+            }
+        objects.push_back(o);
+    }
+    return objects;
 }
 
 // The texts of the calls, joined.
