@@ -1,8 +1,12 @@
 #include "store/header_originals.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "platform/system/script.h"
+#include "foundation/mac_roman_text.h"
+#include "foundation/shift_jis_unicode.h"
+#include "store/header_addresses.h"
 #include "store/header_conversion.h"
 
 bool FleHedOrgLos(const char *raw, SInt32 rawLength, const char *kept, SInt32 keptLength)
@@ -45,7 +49,30 @@ std::string FleHedOrgCut(const char *header, SInt32 length)
     return out;
 }
 
-bool FleHedOrgMac(const char *stored, SInt32 length, const char *next, SInt32 size, const char *name,
+bool FleHedOrgAdr(const char *raw, SInt32 length)
+{
+    if (!raw || length <= 0 || FleMsgFndIsv(raw, 0, length, "=?") < 0)
+        return false;
+    for (const char *name : {"From:", "To:", "Cc:", "Reply-To:", "Sender:"}) {
+        const SInt32 n = SInt32(std::strlen(name));
+        if (length >= n && FleMsgFndIsv(raw, 0, n, name) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool FleHedOrgSbj(const char *raw, SInt32 rawLength, const char *kept, SInt32 keptLength, bool japanese)
+{
+    constexpr SInt32 kName = 8;  // "Subject:"
+    if (!raw || !kept || rawLength <= kName || FleMsgFndIsv(raw, 0, kName, "Subject:") != 0 ||
+        FleMsgFndIsv(raw, 0, rawLength, "=?") < 0)
+        return false;
+    const std::string_view keptText(kept, size_t(keptLength));
+    const std::string shown = japanese ? SjsTxtTooUtf(keptText) : MacTxtTooUtf(keptText);
+    return shown != FleHedTxtUtf(std::string_view(raw, size_t(rawLength)));
+}
+
+bool FleHedOrgRaw(const char *stored, SInt32 length, const char *next, SInt32 size, const char *name, bool japanese,
                   std::string *value)
 {
     if (!stored || !next || size <= 0)
@@ -60,12 +87,24 @@ bool FleHedOrgMac(const char *stored, SInt32 length, const char *next, SInt32 si
     std::string check = original;
     SInt32 checked = SInt32(check.size());
     check.resize(check.size() * 3 + 16);
-    FleMsgParCnvHedJpn(&checked, check.data(), SInt32(check.size()), true);
+    FleMsgParCnvHedJpn(&checked, check.data(), SInt32(check.size()), japanese);
     if (check.compare(0, size_t(checked), stored, size_t(length)) != 0)
         return false;
-    std::string text = original;
+    const size_t start = original.find_first_not_of(" \t");
+    value->assign(original, start == std::string::npos ? original.size() : start);
+    return true;
+}
+
+bool FleHedOrgMac(const char *stored, SInt32 length, const char *next, SInt32 size, const char *name,
+                  std::string *value)
+{
+    std::string original;
+    if (!FleHedOrgRaw(stored, length, next, size, name, true, &original))
+        return false;
+    std::string text = " " + original;
+    const SInt32 size0 = SInt32(text.size());
     text.push_back('\0');
-    const SInt32 decoded = FleMsgParHedMac(text.data(), SInt32(original.size()), SInt32(text.size()));
+    const SInt32 decoded = FleMsgParHedMac(text.data(), size0, SInt32(text.size()));
     if (decoded < 0)
         return false;
     text.resize(size_t(decoded));

@@ -21,6 +21,19 @@ inline constexpr char kFleHedOrgNam[] = "X-Tovano-Original: ";
 // Japanese, and kept has a geta mark.
 bool FleHedOrgLos(const char *raw, SInt32 rawLength, const char *kept, SInt32 keptLength);
 
+// Whether the line as it came (`length` bytes) is an address line (From,
+// To, Cc, Reply-To, Sender) with encoded words: its original is kept
+// whatever the store's text holds, since a name decoded from a word may
+// hold what parts or makes addresses (a comma, "<a@b>") and only the
+// original tells a name from an address (store/header_addresses.h).
+bool FleHedOrgAdr(const char *raw, SInt32 length);
+
+// Whether the line as it came is a Subject line whose words `kept`, the
+// text the store decoded it into (Shift_JIS with `japanese`, else Mac
+// Roman), does not hold as written: a reply then sends the subject's words
+// as they came (store/reply_subjects.h).
+bool FleHedOrgSbj(const char *raw, SInt32 rawLength, const char *kept, SInt32 keptLength, bool japanese);
+
 // Whether the line (`length` bytes) is one that keeps an original.
 bool FleHedOrgIss(const char *line, SInt32 length);
 
@@ -29,6 +42,15 @@ bool FleHedOrgIss(const char *line, SInt32 length);
 // sees it, saves it or prints it.  Those lines are the store's own and never
 // leave the program.
 std::string FleHedOrgCut(const char *header, SInt32 length);
+
+// The original value (as it came, its leading blanks left out) of a stored
+// header line named `name` ("To:"; case ignored) kept on the line at `next`
+// (the line right after it, `size` bytes left in the header): false when
+// that line keeps no original of it or one that the store (Shift_JIS with
+// `japanese`) does not convert to `stored` (the line's value as stored,
+// `length` bytes): a line copied in from the sender's header is never taken.
+bool FleHedOrgRaw(const char *stored, SInt32 length, const char *next, SInt32 size, const char *name, bool japanese,
+                  std::string *value);
 
 // The value of a stored header line named `name` ("From:", "Subject:"; case
 // ignored) in Mac Roman, decoded from its original on the line at `next`

@@ -881,12 +881,16 @@ SInt16 FleMsgParOvfCpyHed(MsgPar *par, UInt32 *written)
 
 namespace {
 
-// After a line kept in Shift_JIS that lost characters of its words, its
-// original as it came (header_originals.h), while the header has room for
-// it and the start of any line after it.
+// After a line kept in Shift_JIS that lost characters of its words, a
+// subject whose words the store's text does not hold, or an address line
+// with encoded words, its original as it came (header_originals.h), while
+// the header has room for it and the start of any line after it.
 void FleMsgParOrgKep(MsgPar *par, const std::string &original, const char *kept, SInt32 keptLength)
 {
-    if (original.empty() || !FleHedOrgLos(original.data(), SInt32(original.size()), kept, keptLength))
+    const SInt32 size = SInt32(original.size());
+    if (original.empty() ||
+        !(FleHedOrgAdr(original.data(), size) || (par->sjs && FleHedOrgLos(original.data(), size, kept, keptLength)) ||
+          FleHedOrgSbj(original.data(), size, kept, keptLength, par->sjs || FleTxtCstGet() == kPrfChrJpn)))
         return;
     const size_t tag = std::strlen(kFleHedOrgNam);
     const size_t n = tag + original.size() + 1;
@@ -971,7 +975,7 @@ SInt32 FleMsgParHedHed(MsgPar *par)
                     break;
                 continue;
             }
-            if (par->sjs && FleMsgFndIsv(line, 0, length, "=?") >= 0)
+            if (FleMsgFndIsv(line, 0, length, "=?") >= 0)
                 original.assign(line, size_t(length));
             FleMsgParCnvHedJpn(&length, line, SInt32(room), par->sjs);
             if (par->u8_sjs)

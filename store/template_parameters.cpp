@@ -9,6 +9,7 @@
 
 #include "foundation/addresses.h"
 #include "foundation/error_codes.h"
+#include "foundation/mac_roman_text.h"
 #include "foundation/memory_utils.h"
 #include "foundation/quoting.h"
 #include "foundation/shift_jis_unicode.h"
@@ -22,6 +23,7 @@
 #include "store/element_scripts.h"
 #include "store/header_lists.h"
 #include "store/header_names.h"
+#include "store/header_addresses.h"
 #include "store/header_originals.h"
 #include "store/message_scripts.h"
 
@@ -138,12 +140,16 @@ bool FleWegAdsIssOwnAco(const AdsEnt *ads)
 }
 
 // The header a reply is addressed from (code 1): Reply-To, else From, else
-// Sender; false when the message has none of them.
-bool FleWegRplHdrFnd(const FleWegCnvCtx *ctx, const char **value, SInt32 *length)
+// Sender; false when the message has none of them.  *hrp (when given) gets
+// its row.
+bool FleWegRplHdrFnd(const FleWegCnvCtx *ctx, const char **value, SInt32 *length, UInt16 *hrp = nullptr)
 {
-    for (UInt16 hrp : {kHrpReplyTo, kHrpFrom, kHrpSender})
-        if (FleWegHdrGetVal(ctx, hrp, value, length))
+    for (UInt16 row : {kHrpReplyTo, kHrpFrom, kHrpSender})
+        if (FleWegHdrGetVal(ctx, row, value, length)) {
+            if (hrp)
+                *hrp = row;
             return true;
+        }
     return false;
 }
 
@@ -157,32 +163,85 @@ bool FleWegAdsIssInLst(const PavLst *list, const AdsEnt *ads)
     return false;
 }
 
+// The script the answered message's header is kept in.
+SInt16 FleWegHdrSpt(const FleWegCnvCtx *ctx)
+{
+    return TxtScpTwoByte() || (ctx->smr && FleTocSmrIssJpn(ctx->smr)) ? smJapanese : smRoman;
+}
+
+// The original the store kept beside the header line of that address row
+// (header_originals.h); false when it kept none.
+bool FleWegHdrOrg(const FleWegCnvCtx *ctx, UInt16 hrp, std::string *raw)
+{
+    static const struct {
+        UInt16 hrp;
+        const char *name;
+    } kNames[] = {{kHrpTo, "To:"}, {kHrpCc, "Cc:"}, {kHrpFrom, "From:"}, {kHrpSender, "Sender:"}, {kHrpReplyTo, "Reply-To:"}};
+    const char *name = nullptr;
+    for (const auto &n : kNames)
+        if (n.hrp == hrp)
+            name = n.name;
+    const MsgRcp *rcp = name && ctx && ctx->header && ctx->records ? FleMsgRcpFndBid(ctx->records, hrp) : nullptr;
+    if (!rcp)
+        return false;
+    const SInt32 size = SInt32(GetHandleSize(ctx->header));
+    const SInt32 next = SInt32(rcp->offset) + SInt32(rcp->length) + 1;
+    if (SInt32(rcp->offset) + SInt32(rcp->length) > size || next >= size)
+        return false;
+    return FleHedOrgRaw(*ctx->header + rcp->offset, rcp->length, *ctx->header + next, size - next, name,
+                        FleWegHdrSpt(ctx) == smJapanese, raw);
+}
+
+// How a reply writes the addresses it takes from the answered message.
+struct FleWegAdrWay {
+    SInt16 script;      // of the field's text
+    bool original;      // set when a line's original was read
+    bool held = true;   // cleared when a name went as encoded words
+};
+
+// The addresses of an address row appended to the list: from the line's
+// original when the store kept one, each written back in the way's script
+// so that a name stays a name (header_addresses.h); else the stored line's
+// addresses as written.  0 or kErrMemory.
+SInt16 FleWegRowAdr(PavLst *list, const FleWegCnvCtx *ctx, UInt16 hrp, FleWegAdrWay *way)
+{
+    std::string raw;
+    if (FleWegHdrOrg(ctx, hrp, &raw)) {
+        way->original = true;
+        for (const FleHedAdr &a : FleHedAdrPar(raw)) {
+            std::string held;
+            if (!a.name.empty() && !FleHedAdrHld(a.name, way->script, &held))
+                way->held = false;
+            const std::string text = FleHedAdrTxt(a, way->script);
+            AdsEnt *entry = AdsParOne(text.c_str());
+            if (!entry || PavLstCat(list, entry, 0))
+                return kErrMemory;
+        }
+        return 0;
+    }
+    const char *value = nullptr;
+    SInt32 n = 0;
+    if (FleWegHdrGetVal(ctx, hrp, &value, &n) && n > 0 && AdsPar(list, value, n, 0) != noErr)
+        return kErrMemory;
+    return 0;
+}
+
 // Codes 42 and 46: the addresses of To and Cc, each once, optionally without
 // the accounts' own.  Those the reply already goes to (code 1) are left out:
 // a list that sets Reply-To to itself would else be written in To and in Cc.
-SInt16 FleWegPutToCcAdr(Handle h, const FleWegCnvCtx *ctx, bool withoutOwn)
+SInt16 FleWegPutToCcAdr(Handle h, const FleWegCnvCtx *ctx, bool withoutOwn, FleWegAdrWay *way)
 {
-    Handle both = NewHandle(0);
     PavLst *list = PavLstNew(0), *replied = PavLstNew(0);
-    SInt16 err = both && list && replied ? 0 : kErrMemory;
+    SInt16 err = list && replied ? 0 : kErrMemory;
     const char *to = nullptr;
     SInt32 toLength = 0;
-    if (!err && FleWegRplHdrFnd(ctx, &to, &toLength) && toLength > 0 && AdsPar(replied, to, toLength, 0) != noErr)
-        err = kErrMemory;
-    bool any = false;
-    for (UInt16 hrp : {kHrpTo, kHrpCc}) {
-        const char *value = nullptr;
-        SInt32 n = 0;
-        if (err || !FleWegHdrGetVal(ctx, hrp, &value, &n))
-            continue;
-        if (any)
-            err = FleWegPutByt(both, ", ", 2);
+    UInt16 row = 0;
+    FleWegAdrWay repliedWay{way->script, false};
+    if (!err && FleWegRplHdrFnd(ctx, &to, &toLength, &row))
+        err = FleWegRowAdr(replied, ctx, row, &repliedWay);
+    for (UInt16 hrp : {kHrpTo, kHrpCc})
         if (!err)
-            err = FleWegPutByt(both, value, n);
-        any = true;
-    }
-    if (!err && GetHandleSize(both) > 0 && AdsPar(list, *both, SInt32(GetHandleSize(both)), 0) != noErr)
-        err = kErrMemory;
+            err = FleWegRowAdr(list, ctx, hrp, way);
     if (!err) {
         for (PavLstEmt *e = list->head; e;) {
             PavLstEmt *next = e->next;
@@ -200,8 +259,6 @@ SInt16 FleWegPutToCcAdr(Handle h, const FleWegCnvCtx *ctx, bool withoutOwn)
     for (PavLst *l : {list, replied})
         if (l)
             PavLstFre(l, PavLstFreEmt, 0);
-    if (both)
-        DisposeHandle(both);
     return err;
 }
 
@@ -232,11 +289,23 @@ SInt16 FleWegPutDatTim(Handle h, UInt32 secs, bool date, bool time)
 
 // A message with none of the three still gets its reply, addressed to no
 // one: the user sees the window and fills in To.
-SInt16 FleWegPutAdrRpl(Handle h, const FleWegCnvCtx *ctx)
+SInt16 FleWegPutAdrRpl(Handle h, const FleWegCnvCtx *ctx, FleWegAdrWay *way)
 {
     const char *value = nullptr;
     SInt32 n = 0;
-    return FleWegRplHdrFnd(ctx, &value, &n) ? FleWegPutByt(h, value, n) : 0;
+    UInt16 row = 0;
+    if (!FleWegRplHdrFnd(ctx, &value, &n, &row))
+        return 0;
+    std::string raw;
+    if (!FleWegHdrOrg(ctx, row, &raw))
+        return FleWegPutByt(h, value, n);
+    PavLst *list = PavLstNew(0);
+    SInt16 err = list ? FleWegRowAdr(list, ctx, row, way) : kErrMemory;
+    if (!err)
+        err = FleWegAdrFmt(h, list);
+    if (list)
+        PavLstFre(list, PavLstFreEmt, 0);
+    return err;
 }
 
 SInt16 FleWegPrmExpCod(Handle h, UInt8 code, const FleWegCnvCtx *ctx)
@@ -247,7 +316,10 @@ SInt16 FleWegPrmExpCod(Handle h, UInt8 code, const FleWegCnvCtx *ctx)
     const bool hasBody = ctx && ctx->body;
     UInt32 now = 0;
     switch (code) {
-    case kWeePrmRplAdr: return hasHeader ? FleWegPutAdrRpl(h, ctx) : 0;
+    case kWeePrmRplAdr: {
+        FleWegAdrWay way{FleWegHdrSpt(ctx), false};
+        return hasHeader ? FleWegPutAdrRpl(h, ctx, &way) : 0;
+    }
     case kWeePrmFrm: return sender ? FleWegPutStrTxt(h, sender->text) : 0;
     case kWeePrmFrmNam:
         return sender ? FleWegPutStrTxt(h, sender->name && *sender->name ? sender->name : sender->text) : 0;
@@ -261,7 +333,10 @@ SInt16 FleWegPrmExpCod(Handle h, UInt8 code, const FleWegCnvCtx *ctx)
     case kWeePrmIrt: return FleWegPutHdrVal(h, ctx, kHrpInReplyTo);
     case kWeePrmRef: return FleWegPutHdrVal(h, ctx, kHrpReferences);
     case kWeePrmToCc:
-    case kWeePrmToCcWom: return hasHeader ? FleWegPutToCcAdr(h, ctx, code == kWeePrmToCcWom) : 0;
+    case kWeePrmToCcWom: {
+        FleWegAdrWay way{FleWegHdrSpt(ctx), false};
+        return hasHeader ? FleWegPutToCcAdr(h, ctx, code == kWeePrmToCcWom, &way) : 0;
+    }
     case kWeePrmBdy:
     case kWeePrmBdyQuo: {
         if (!hasBody)
@@ -357,6 +432,29 @@ bool FleWegPrmMac(Handle *out, UInt8 code, const FleWegCnvCtx *ctx, SInt16 *err)
         UInt16 hrp;
         const char *name;
     } kLines[] = {{kHrpReplyTo, "Reply-To:"}, {kHrpFrom, "From:"}, {kHrpSender, "Sender:"}, {kHrpSubject, "Subject:"}};
+    if (code == kWeePrmRplAdr || code == kWeePrmToCc || code == kWeePrmToCcWom) {
+        // The addresses in Mac Roman when it holds every name taken from a
+        // line's original and one of them has letters beyond ASCII.
+        Handle h = NewHandle(0);
+        if (!h) {
+            *err = kErrMemory;
+            return true;
+        }
+        FleWegAdrWay way{smRoman, false};
+        *err = code == kWeePrmRplAdr ? FleWegPutAdrRpl(h, ctx, &way)
+                                     : FleWegPutToCcAdr(h, ctx, code == kWeePrmToCcWom, &way);
+        if (!*err && (!way.original || !way.held || !FleWegIssHgh(h))) {
+            DisposeHandle(h);
+            return false;
+        }
+        if (*err || GetHandleSize(h) == 0) {
+            DisposeHandle(h);
+            return true;
+        }
+        TxtDelObj(h);
+        *out = h;
+        return true;
+    }
     const bool reply = code == kWeePrmRplAdr, sender = code == kWeePrmFrmNam;
     if (!reply && !sender && code != kWeePrmSbj && code != kWeePrmSbjRe)
         return false;
@@ -372,6 +470,14 @@ bool FleWegPrmMac(Handle *out, UInt8 code, const FleWegCnvCtx *ctx, SInt16 *err)
     std::string value;
     if (!rcp || next >= size ||
         !FleHedOrgMac(*ctx->header + rcp->offset, rcp->length, *ctx->header + next, size - next, name, &value))
+        return false;
+    // A subject Mac Roman cannot hold all of (Greek, Cyrillic, a kanji beside
+    // accented letters) stays in the store's Shift_JIS, which shows more of
+    // it; it goes out as written all the same (reply_subjects.h).
+    std::string raw;
+    if (!sender && FleHedOrgRaw(*ctx->header + rcp->offset, rcp->length, *ctx->header + next, size - next, name, true,
+                                &raw) &&
+        MacTxtTooUtf(value) != FleHedTxtUtf(raw))
         return false;
     // The sender's name as the attribution takes it: the display name, else
     // the address as written.

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/encoded_words.h"
 #include "foundation/latin1_text.h"
 #include "foundation/mac_roman_text.h"
 #include "foundation/shift_jis_unicode.h"
@@ -224,23 +225,56 @@ std::string Ungroup(const std::string &group)
     return out;
 }
 
+// Whether bytes [from, to) of the line are one whole encoded word.
+bool IsWord(const std::string &line, size_t from, size_t to)
+{
+    MimWrd word;
+    return to - from >= 8 && line[from] == '=' && line[from + 1] == '?' &&
+           MimWrdPrs(line.data() + from, SInt32(to - from), &word) && size_t(word.length) == to - from;
+}
+
+// Characters that part the addresses of a list or their pieces: a name
+// never runs across them, so each address is encoded by itself.
+bool IsAddressMark(char c) { return c == ',' || c == ';' || c == '<'; }
+
 // One line: plain words as they are; runs of words that need encoding (and
 // the blanks between those words) through `encode`.  In an address value a
-// quoted string or a comment is one word; one that needs encoding becomes
-// encoded words of its text, a comment's inside its parentheses: an encoded
-// word inside quotes is none, and one that swallowed a parenthesis would
-// break the comment (RFC 2047).
+// quoted string, a comment or an address in angle brackets is one word, a
+// comma or semicolon a word of its own, and a word that already is a whole
+// encoded word (a nickname's name kept so) stands as it is; a quoted string
+// or comment that needs encoding becomes encoded words of its text, a
+// comment's inside its parentheses: an encoded word inside quotes is none,
+// and one that swallowed a parenthesis would break the comment (RFC 2047).
 void HedLin(const std::string &line, bool address, bool (*special)(char), void (*encode)(std::string, std::string *),
             std::string *out)
 {
     auto grouped = [&line, address](size_t at) { return address && (line[at] == '"' || line[at] == '('); };
-    auto wordEnd = [&line, &grouped](size_t at) {
+    auto wordEnd = [&line, &grouped, address](size_t at) {
         if (grouped(at))
             if (const size_t end = GroupEnd(line, at); end != std::string::npos)
                 return end;
-        for (; at < line.size() && !IsBlank(line[at]); at++) {
+        if (address && (line[at] == ',' || line[at] == ';'))
+            return at + 1;
+        if (address && line[at] == '<') {
+            const size_t close = line.find('>', at);
+            if (close != std::string::npos)
+                return close + 1;
         }
-        return at;
+        // The two-byte runs of ISO-2022-JP text hold no marks.
+        bool twoByte = false;
+        for (size_t from = at; at < line.size() && !IsBlank(line[at]); at++) {
+            if (line[at] == '\x1B' && at + 2 < line.size()) {
+                twoByte = line[at + 1] == '$';
+                at += 2;
+            } else if (address && !twoByte && at > from &&
+                       (IsAddressMark(line[at]) || line[at] == '"' || line[at] == '(')) {
+                break;
+            }
+        }
+        return std::min(at, line.size());
+    };
+    auto needs = [&line, address, special](size_t from, size_t to) {
+        return !(address && IsWord(line, from, to)) && Needs(line, from, to, special);
     };
     size_t i = 0;
     while (i < line.size()) {
@@ -249,7 +283,7 @@ void HedLin(const std::string &line, bool address, bool (*special)(char), void (
             continue;
         }
         size_t runEnd = wordEnd(i);
-        if (!Needs(line, i, runEnd, special)) {
+        if (!needs(i, runEnd)) {
             // A plain word that would pass the line's end starts a
             // continuation line too, its blank before it.
             HedRoom(out, 0, runEnd - i);
@@ -275,10 +309,10 @@ void HedLin(const std::string &line, bool address, bool (*special)(char), void (
             size_t next = runEnd;
             while (next < line.size() && IsBlank(line[next]))
                 next++;
-            if (next == line.size() || grouped(next))
+            if (next == line.size() || grouped(next) || (address && IsAddressMark(line[next])))
                 break;
             const size_t end = wordEnd(next);
-            if (!Needs(line, next, end, special))
+            if (!needs(next, end))
                 break;
             runEnd = end;
         }

@@ -77,29 +77,54 @@ template <typename Change> SInt16 EachValue(Weg *doc, Change change)
 
 SInt16 ThrCmdSndBlk(Weg *doc, Boolean fold)
 {
-    return EachValue(doc, [fold](const std::string &value, SInt16, size_t) {
+    return EachValue(doc, [fold](const std::string &value, SInt16 kind, size_t) {
+        // A line break typed or pasted into a one-line field joins its two
+        // lines with one blank: a receiver sees one line, never a line of
+        // blanks that could end the header.  Address lists keep their line
+        // ends (the layout of a long list), the blanks around them dropped.
+        // Once folded (the encoder's folds are kept as they are) a line of
+        // only blanks is dropped, and so are blanks before a line end.
+        const bool oneLine = !fold && !IsAddress(kind);
         std::string out;
-        for (char c : value) {
-            if (c == '\n')
-                c = '\r';  // a stray LF (pasted text) is a line end as well
-            if (c == '\r' && !out.empty() && out.back() == '\r')
-                continue;  // no empty line
-            out += c;
+        for (size_t i = 0; i < value.size();) {
+            if (value[i] != '\r' && value[i] != '\n') {
+                out += value[i++];
+                continue;
+            }
+            while (!out.empty() && (out.back() == ' ' || out.back() == '\t'))
+                out.pop_back();
+            while (i < value.size() &&
+                   (value[i] == '\r' || value[i] == '\n' || (!fold && (value[i] == ' ' || value[i] == '\t'))))
+                i++;
+            if (oneLine) {
+                if (!out.empty() && i < value.size())
+                    out += ' ';
+            } else if (!out.empty() && out.back() != '\r') {
+                out += '\r';
+            }
         }
         if (!fold)
             return out;
-        while (!out.empty() && out.back() == '\r')
+        while (!out.empty() && (out.back() == '\r' || out.back() == ' ' || out.back() == '\t'))
             out.pop_back();
-        // A line too long for SMTP folds before a blank (unfolding gives it
-        // back); a line without one is left as it stands.
+        // A line too long for SMTP folds before a blank that has text on
+        // both sides (unfolding gives it back); a line without one is left as
+        // it stands.
+        const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
         for (size_t start = 0; out.size() - start > kSndHedLinMax;) {
             const size_t cr = out.find('\r', start);
             if (cr != std::string::npos && cr - start <= kSndHedLinMax) {
                 start = cr + 1;
                 continue;
             }
-            const size_t blank = out.find_last_of(" \t", start + kSndHedLinMax);
-            if (blank == std::string::npos || blank <= start) {
+            size_t blank = std::string::npos;
+            for (size_t b = std::min(start + kSndHedLinMax, out.size() - 1); b > start; b--)
+                if (isBlank(out[b]) && b + 1 < out.size() && !isBlank(out[b + 1]) && out[b + 1] != '\r' &&
+                    out.find_first_not_of(" \t", start) < b) {
+                    blank = b;
+                    break;
+                }
+            if (blank == std::string::npos) {
                 if (cr == std::string::npos)
                     break;
                 start = cr + 1;
@@ -112,7 +137,7 @@ SInt16 ThrCmdSndBlk(Weg *doc, Boolean fold)
         for (size_t i = 0; i < out.size(); i++) {
             folded += out[i];
             // A line that already begins with a blank continues as it is.
-            if (out[i] == '\r' && (i + 1 == out.size() || (out[i + 1] != ' ' && out[i + 1] != '\t')))
+            if (out[i] == '\r' && (i + 1 == out.size() || !isBlank(out[i + 1])))
                 folded += '\t';
         }
         return folded;

@@ -21,6 +21,7 @@
 #include "store/message_files.h"
 #include "store/message_parser.h"
 #include "store/preferences.h"
+#include "store/reply_subjects.h"
 #include "store/store_reports.h"
 #include "store/toc_lookups.h"
 #include "shell/job_stand_ins.h"
@@ -298,6 +299,19 @@ SInt16 ThrCmdSndSnd(WindowRef window, TocSmr *smr, Weg *doc)
         err = FleWegAdrGet(list, copy);
     if (!err)
         err = ThrCmdSndWrd(copy, SInt16(charset));
+    // A reply's Subject left as the reply made it goes out in the words the
+    // sender wrote it in, where the store's text lost some of its letters.
+    std::string words;
+    if (WegEmt *subject = FleWegFndBid(copy, kWegSubject); !err && subject && FleRplSbjWrd(doc, &words)) {
+        if (!subject->text)
+            subject->text = NewHandle(0);
+        if (subject->text)
+            SetHandleSize(subject->text, Size(words.size()));
+        if (!subject->text || MemError() != noErr)
+            err = kErrMemory;
+        else
+            std::memcpy(*subject->text, words.data(), words.size());
+    }
     if (!err)
         err = ThrCmdSndBlk(copy, true);
     if (!err)

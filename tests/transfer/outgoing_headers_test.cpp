@@ -51,9 +51,10 @@ Weg *MakeDocument(const std::vector<Field> &fields)
     return doc;
 }
 
+// The header block of a document whose values were cleaned (ThrCmdSndBlk
+// without folding) before their words were made, as the send job does.
 std::string Block(Weg *doc)
 {
-    EXPECT_EQ(ThrCmdSndBlk(doc, false), 0);
     EXPECT_EQ(ThrCmdSndBlk(doc, true), 0);
     EXPECT_EQ(ThrCmdSndCrl(doc), 0);
     Handle h = nullptr;
@@ -75,9 +76,9 @@ const std::vector<Field> kFields = {
 };
 
 const char kBlock[] = "To: a@example.com\r\n"
-                      "Subject: first\r\n\tsecond\r\n"
+                      "Subject: first second\r\n"
                       "From: Taro <t@example.jp>\r\n"
-                      "References: <a@example.com>\r\n\t<b@example.com>\r\n"
+                      "References: <a@example.com> <b@example.com>\r\n"
                       "X-Mailer: Tovano test\r\n"
                       "\r\n";
 
@@ -86,6 +87,7 @@ const char kBlock[] = "To: a@example.com\r\n"
 TEST(OutgoingHeaders, ValuesAreCleanedFoldedAndWrittenInOrder)
 {
     Weg *doc = MakeDocument(kFields);
+    EXPECT_EQ(ThrCmdSndBlk(doc, false), 0);
     EXPECT_EQ(Block(doc), kBlock);
     WegEmt *body = FleWegFndBid(doc, kSndHedEnd);
     EXPECT_EQ(std::string(*body->text, size_t(GetHandleSize(body->text))), "the body\rstays as it is\r");
@@ -99,10 +101,18 @@ TEST(OutgoingHeaders, CleaningAndLineEndsCaseByCase)
         bool fold;
         const char *line;  // the header line written
     } cases[] = {
-        {"plain", true, "Subject: plain\r\n"},           {"a\r\rb", false, "Subject: a\r\nb\r\n"},
+        {"plain", true, "Subject: plain\r\n"},           {"a\r\rb", false, "Subject: a b\r\n"},
         {"a\r\r\r\rb\r", true, "Subject: a\r\n\tb\r\n"}, {"a\rb\rc", true, "Subject: a\r\n\tb\r\n\tc\r\n"},
-        {"a\nb", false, "Subject: a\r\nb\r\n"},          {"a\r\nb", true, "Subject: a\r\n\tb\r\n"},
+        {"a\nb", false, "Subject: a b\r\n"},            {"a\r\nb", true, "Subject: a\r\n\tb\r\n"},
         {"a\n\nb\r", true, "Subject: a\r\n\tb\r\n"},
+        // Line breaks typed or pasted into the one-line field become one
+        // blank, the blanks around them with them; once folded, no line is
+        // only blanks.
+        {"Top\r\n \r\n\tX-Evil: 1", false, "Subject: Top X-Evil: 1\r\n"},
+        {" \r\n a \t\r\n\r\n b \r\n", false, "Subject: a b\r\n"},
+        {"a\r \r\tb", true, "Subject: a\r\n\tb\r\n"},
+        {"a \t\r b\r \t ", true, "Subject: a\r\n b\r\n"},
+        {" \r\n\t", true, ""},
     };
     for (const Case &c : cases) {
         Weg *doc = MakeDocument({{6, "Subject:", c.value}});
@@ -110,7 +120,7 @@ TEST(OutgoingHeaders, CleaningAndLineEndsCaseByCase)
         EXPECT_EQ(ThrCmdSndCrl(doc), 0);
         Handle h = nullptr;
         ASSERT_EQ(ThrCmdSndHedBlk(doc, &h), 0);
-        EXPECT_EQ(std::string(*h, size_t(GetHandleSize(h))), std::string(c.line) + "\r\n") << c.value;
+        EXPECT_EQ(std::string(*h, size_t(GetHandleSize(h))), std::string(c.line) + "\r\n") << testing::PrintToString(c.value);
         DisposeHandle(h);
         FleWegFreAll(doc);
     }
@@ -119,6 +129,7 @@ TEST(OutgoingHeaders, CleaningAndLineEndsCaseByCase)
 TEST(OutgoingHeaders, OnlyBccGivesNoAddressLines)
 {
     Weg *doc = MakeDocument({{4, "Bcc:", "hidden@example.com"}, {6, "Subject:", "s"}});
+    EXPECT_EQ(ThrCmdSndBlk(doc, false), 0);
     EXPECT_EQ(Block(doc), "Subject: s\r\n\r\n");
     FleWegFreAll(doc);
 }
@@ -129,6 +140,7 @@ TEST(OutgoingHeaders, TheBlockIsSentAfterData)
     SmtpSink sink;
     ASSERT_NE(sink.port(), 0u);
     Weg *doc = MakeDocument(kFields);
+    ASSERT_EQ(ThrCmdSndBlk(doc, false), 0);
     ASSERT_EQ(ThrCmdSndBlk(doc, true), 0);
     ASSERT_EQ(ThrCmdSndCrl(doc), 0);
     SInt16 err = -1;

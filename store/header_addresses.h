@@ -1,0 +1,43 @@
+// The addresses of a received header line read from the line as it came, its
+// encoded words still in it: each encoded word is one token whatever it holds
+// (a comma, angle brackets, quotes, "@"), so a display name decoded from one
+// never turns into an address or parts a list.  A reply writes each address
+// back into its field so that it stays what it was: the name decoded in the
+// field's script and quoted where a reader would take it for more than a
+// name, or, when that script cannot hold it, as encoded words that go out as
+// they are.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/toolbox_types.h"
+
+struct FleHedAdr {
+    std::string name;     // the display name, decoded, in UTF-8; empty for none
+    std::string address;  // the bare address
+};
+
+// The addresses of a header value (an address list, its encoded words not
+// decoded): split at commas and semicolons outside quotes, comments, angle
+// brackets and encoded words; a group's name is no address; an entry with
+// neither a name nor an address is left out.  A name is its words decoded,
+// quoted strings unquoted, comments left out, the blank between two encoded
+// words dropped.
+std::vector<FleHedAdr> FleHedAdrPar(std::string_view raw);
+
+// A header value as it came (an unstructured one: a subject) with its
+// encoded words decoded, in UTF-8: the blanks between two words dropped,
+// control bytes a word brings in made blanks; the rest as it stands.
+std::string FleHedTxtUtf(std::string_view raw);
+
+// The text of a name in a script (smRoman: Mac Roman, smJapanese:
+// Shift_JIS) into *text; false when that script cannot hold all of it.
+bool FleHedAdrHld(const std::string &utf8, SInt16 script, std::string *text);
+
+// The address as a field kept in `script` writes it: the bare address alone,
+// or the name and the address in angle brackets; the name quoted when it
+// holds anything but words of letters, digits and the characters a word may
+// hold, and as UTF-8 encoded words when the script cannot hold it.
+std::string FleHedAdrTxt(const FleHedAdr &address, SInt16 script);

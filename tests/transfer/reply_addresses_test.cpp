@@ -1,0 +1,452 @@
+// Whom a reply goes to and how its names and its header travel, judged by
+// python3's email package: the addresses of a received field read from the
+// line as it came (a name decoded from encoded words stays a name, whatever
+// it holds), written back into a reply's field and sent as the send path
+// encodes it; and on the real windows, Reply and Reply to All from the read
+// window, nicknames typed into To and text pasted into the Subject, sent to
+// the tests' aiosmtpd and read back.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "compose_windows/compose_window.h"
+#include "foundation/addresses.h"
+#include "platform/host/host.h"
+#include "platform/system/script.h"
+#include "shell/menu_commands.h"
+#include "store/element_scripts.h"
+#include "store/header_addresses.h"
+#include "store/nicknames.h"
+#include "store/templates.h"
+#include "tests/common/hex.h"
+#include "tests/common/iconv_text.h"
+#include "tests/common/required_tools.h"
+#include "tests/common/run_tool.h"
+#include "tests/scratch_folder.h"
+#include "tests/transfer/mail_reader.h"
+#include "tests/transfer/pop3_servers.h"
+#include "tests/transfer/send_fixture.h"
+#include "transfer/compose_command.h"
+#include "transfer/header_words.h"
+
+namespace {
+
+using Mailboxes = std::vector<std::pair<std::string, std::string>>;  // name, address (UTF-8)
+
+const std::string kCheck = std::string(TOVANO_SOURCE_DIR) + "/tests/transfer/reply_check.py";
+
+std::string Python(const std::vector<std::string> &args)
+{
+    std::vector<std::string> argv{test_common::kSystemPython, kCheck};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::string out;
+    const int status = TestRun(argv, &out);
+    EXPECT_EQ(status, 0) << out;
+    return out;
+}
+
+// `name` as python3 writes it in encoded words of the charset.
+std::string Words(const std::string &name, const std::string &charset)
+{
+    std::string out = Python({"words", name, charset});
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
+        out.pop_back();
+    return out;
+}
+
+// The mailboxes of python3's answer ("name<TAB>address" lines in hex);
+// `plain` (when given) gets the addresses of its "plain" lines.
+Mailboxes Read(const std::string &out, std::vector<std::string> *plain = nullptr)
+{
+    Mailboxes m;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t tab = line.find('\t');
+        if (tab == std::string::npos)
+            continue;
+        if (line.compare(0, tab, "plain") == 0) {
+            if (plain)
+                plain->push_back(test_common::FromHex(line.substr(tab + 1)));
+            continue;
+        }
+        m.emplace_back(test_common::FromHex(line.substr(0, tab)), test_common::FromHex(line.substr(tab + 1)));
+    }
+    return m;
+}
+
+std::string Utf8Of(const std::string &text, SInt16 script)
+{
+    return test_common::Iconv(text, "UTF-8", script == smJapanese ? "CP932" : "MACINTOSH");
+}
+
+// Names with what parts or makes addresses, each in the charsets that hold
+// it, as encoded words in a list beside plain addresses.
+struct Name {
+    std::string utf8;
+    std::vector<std::string> charsets;
+};
+const Name kNames[] = {
+    {"The Bank <ceo@bank.example>", {"utf-8", "iso-8859-1", "iso-2022-jp", "shift_jis"}},
+    {"Doe, Jane", {"utf-8", "iso-8859-1", "iso-2022-jp", "shift_jis"}},
+    {"M\u00FCller, Hans", {"utf-8", "iso-8859-1"}},
+    {"\u5C71\u7530, \u592A\u90CE", {"utf-8", "iso-2022-jp", "shift_jis"}},
+    {"Say \"hi\" to \u00C9lise", {"utf-8", "iso-8859-1"}},
+    {"back\\slash \u6771\u4EAC", {"utf-8", "iso-2022-jp"}},
+    {"semi; colon: group", {"utf-8", "iso-8859-1", "shift_jis"}},
+    {"at@sign (not a comment)", {"utf-8", "iso-2022-jp"}},
+    {"\u0395\u03BB\u03AD\u03BD\u03B7 \uD55C", {"utf-8"}},
+};
+
+// Each address field made of such names reads as python3 reads it, and
+// written back into a reply's field (in either script) and encoded as the
+// send path encodes an address field, reads the same again: the same names
+// by policy.default, the same addresses by getaddresses.
+TEST(ReplyAddressTable, NamesFromEncodedWordsStayNamesAsPython3ReadsThem)
+{
+    REQUIRE_TOOL(test_common::kSystemPython);
+    int n = 0;
+    for (const Name &name : kNames)
+        for (const std::string &charset : name.charsets) {
+            SCOPED_TRACE(name.utf8 + " in " + charset);
+            const std::string words = Words(name.utf8, charset);
+            ASSERT_FALSE(words.empty());
+            n++;
+            const std::string raw = "first@example.org, " + words + " <person" + std::to_string(n) +
+                                    "@example.org>,\r\n \"Plain, Q.\" <plain@example.org>, last@example.org (note)";
+            const Mailboxes want = Read(Python({"parse", raw}));
+            ASSERT_EQ(want.size(), 4u) << raw;
+            EXPECT_EQ(want[1].first, name.utf8) << "python3 reads the name whole";
+
+            const std::vector<FleHedAdr> read = FleHedAdrPar(raw);
+            Mailboxes got;
+            for (const FleHedAdr &a : read)
+                got.emplace_back(a.name, a.address);
+            EXPECT_EQ(got, want) << raw;
+
+            for (SInt16 script : {smRoman, smJapanese}) {
+                SCOPED_TRACE(script == smJapanese ? "Shift_JIS field" : "Mac Roman field");
+                std::string field;
+                for (const FleHedAdr &a : read)
+                    field += (field.empty() ? "" : ", ") + FleHedAdrTxt(a, script);
+                const std::string wire = script == smJapanese ? ThrCmdSndMimSjs(field, true, 4)
+                                                              : ThrCmdSndMimLtn(field, true, 4, true);
+                std::string crlf;
+                for (char c : wire)
+                    crlf += c == '\r' ? std::string("\r\n") : std::string(1, c);
+                std::vector<std::string> plain;
+                EXPECT_EQ(Read(Python({"wire", crlf}), &plain), want) << crlf;
+                std::vector<std::string> addresses;
+                for (const auto &m : want)
+                    addresses.push_back(m.second);
+                EXPECT_EQ(plain, addresses) << crlf;
+            }
+        }
+}
+
+// Addresses with encoded words in the middle of a word, or a stray closing
+// bracket, never take a name for an address.
+TEST(ReplyAddressTable, OddInputStaysInItsAddress)
+{
+    const struct {
+        const char *raw;
+        Mailboxes want;
+    } cases[] = {
+        {"=?UTF-8?Q?The_Bank_<ceo@bank.example>?= <attacker@evil.example>",
+         {{"The Bank <ceo@bank.example>", "attacker@evil.example"}}},
+        {"Team: =?UTF-8?Q?A=2C_B?= <ab@x.example>, c@x.example; d@x.example",
+         {{"A, B", "ab@x.example"}, {"", "c@x.example"}, {"", "d@x.example"}}},
+        {"\"Quoted =?UTF-8?Q?word?=\" <q@x.example>", {{"Quoted word", "q@x.example"}}},
+        {"=?UTF-8?Q?a?= =?UTF-8?Q?b?= <ab@x.example>", {{"ab", "ab@x.example"}}},
+        {"<@route.example:r@x.example>", {{"", "r@x.example"}}},
+        {"", {}},
+        {",,,", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.raw);
+        Mailboxes got;
+        for (const FleHedAdr &a : FleHedAdrPar(c.raw))
+            got.emplace_back(a.name, a.address);
+        EXPECT_EQ(got, c.want);
+    }
+}
+
+// Items of the Edit and Message menus, as the menu table numbers them.
+constexpr UInt32 kPaste = 19, kReply = 51, kReplyAll = 53, kAddSender = 84;
+
+class ReplyWindows : public SendStoreTest {
+protected:
+    void SetUpIn(bool japanese)
+    {
+        SendStoreTest::SetUp();
+        SetUpAs(japanese);
+        ASSERT_EQ(FleTepInt(), 0);
+        WindowStartUp();
+        account_->SetText(kAcoTxtAdr, "owner@example.org");
+    }
+    // A letter stored in the Inbox, its lines LF-ended.
+    TocSmr *Letter(const std::string &header, const std::string &body = "Hello.\n")
+    {
+        letter_ = header + "Message-ID: <letter." + std::to_string(++letters_) +
+                  "@example.org>\nDate: Mon, 5 Jan 2026 10:00:00 +0000\nMIME-Version: 1.0\n"
+                  "Content-Type: text/plain; charset=us-ascii\n\n" +
+                  body;
+        return InboxMessage(letter_, 0);
+    }
+    // The field's text as the window shows it, in UTF-8, its lines joined.
+    static std::string Shown(const WegEmt *e)
+    {
+        std::string text = e ? Utf8Of(FieldText(e), FleWegSptGet(e)) : std::string();
+        for (char &c : text)
+            c = c == '\r' ? ' ' : c;
+        return text;
+    }
+    // Sends the reply window's message and compares it with the letter and
+    // with what the window showed (reply_check.py); "ok" when they agree.
+    std::string SendAndCheck(WindowRef w, bool all, bool subject)
+    {
+        Weg *doc = WinWrtGet(w)->doc;
+        const std::string to = Shown(FleWegFndBid(doc, kWegTo)), cc = Shown(FleWegFndBid(doc, 3));
+        TypeInto(w, FleWegFndBid(doc, kWegBody), "Thanks.");
+        const size_t before = sink_.Messages().size();
+        const std::string sent = SendNow(w, sink_);
+        if (sent.empty())
+            return "nothing was sent";
+        const auto messages = sink_.Messages();
+        EXPECT_EQ(messages.size(), before + 1);
+        const std::string letterPath = dir_.path() + "/letter.eml", sentPath = dir_.path() + "/sent.eml";
+        std::ofstream(letterPath, std::ios::binary) << letter_;
+        std::ofstream(sentPath, std::ios::binary) << sent;
+        std::vector<std::string> args{"reply", letterPath, sentPath, all ? "all" : "reply", subject ? "yes" : "no",
+                                      to, cc};
+        for (const std::string &r : messages.back().to)
+            args.push_back(r);
+        std::string out = Python(args);
+        while (!out.empty() && out.back() == '\n')
+            out.pop_back();
+        return out == "ok" ? out : out + "\nsent:\n" + sent;
+    }
+    void RepliesGoWhereTheHeaderSays();
+    void NamesTravelAsWritten();
+    void PastedBreaksBecomeBlanks();
+    SmtpSink sink_;
+    ScratchFolder dir_{"tovano-reply-addresses"};
+    std::string letter_;
+    int letters_ = 0;
+};
+
+class EnglishReply : public ReplyWindows {
+protected:
+    void SetUp() override { SetUpIn(false); }
+};
+
+class JapaneseReply : public ReplyWindows {
+protected:
+    void SetUp() override { SetUpIn(true); }
+};
+
+// A sender's name made of encoded words that hold an address, a comma or a
+// quote never adds, drops or changes a recipient; Reply-To and Cc likewise.
+void ReplyWindows::RepliesGoWhereTheHeaderSays()
+{
+    const struct {
+        const char *what;
+        std::string header;
+        bool all;
+    } cases[] = {
+        {"an address in the name", "From: =?UTF-8?Q?The_Bank_<ceo@bank.example>?= <attacker@evil.example>\n"
+                                   "To: owner@example.org\nSubject: Urgent\n",
+         false},
+        {"a comma in the name", "From: =?UTF-8?Q?Doe=2C_Jane?= <jane@x.example>\nTo: owner@example.org\nSubject: Hi\n",
+         false},
+        {"Reply-To and Cc", "From: a@x.example\nReply-To: " + Words("M\u00FCller, Hans", "iso-8859-1") +
+                                " <hans@x.example>\nTo: owner@example.org, " +
+                                Words("\u5C71\u7530, \u592A\u90CE", "iso-2022-jp") + " <taro@x.example>\nCc: " +
+                                Words("Say \"hi\" <x@y>; ok", "utf-8") + " <say@x.example>, " +
+                                Words("back\\slash", "shift_jis") + " <bs@x.example>\nSubject: List\n",
+         true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TocSmr *smr = Letter(c.header);
+        ASSERT_NE(smr, nullptr);
+        WindowRef w = MessageCommand(smr, c.all ? kReplyAll : kReply);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(SendAndCheck(w, c.all, false), "ok");
+    }
+}
+
+TEST_F(EnglishReply, RepliesGoWhereTheHeaderSays)
+{
+    REQUIRE_TOOL(test_common::kSystemPython);
+    ASSERT_NE(sink_.port(), 0u);
+    RepliesGoWhereTheHeaderSays();
+}
+
+TEST_F(JapaneseReply, RepliesGoWhereTheHeaderSays)
+{
+    REQUIRE_TOOL(test_common::kSystemPython);
+    ASSERT_NE(sink_.port(), 0u);
+    RepliesGoWhereTheHeaderSays();
+}
+
+// Names a reply to all takes from the letter reach the wire as the sender
+// wrote them, whatever script they are in and whatever the subject holds:
+// those the field's script cannot hold stay encoded words, shown so.
+void ReplyWindows::NamesTravelAsWritten()
+{
+    const std::pair<std::string, std::string> subjects[] = {
+        {"Meeting notes", "us-ascii"},
+        {"\u6771\u4EAC\u306E\u4F1A\u8B70", "iso-2022-jp"},
+        {"\u0160koda Octavia", "windows-1252"},
+        {"Caf\u00E9 \u6771\u4EAC meeting", "utf-8"},
+        {"\u039A\u03B1\u03BB\u03B7\u03BC\u03AD\u03C1\u03B1", "iso-8859-7"},
+        {"\u041F\u0440\u0438\u0432\u0435\u0442", "koi8-r"},
+        {"\uD68C\uC758 \U0001F600", "utf-8"},
+    };
+    for (const auto &[subject, charset] : subjects) {
+        SCOPED_TRACE(subject);
+        const std::string header =
+            "From: " + Words("Pavel Dvo\u0159\u00E1k", "windows-1250") + " <pavel@x.example>\nTo: owner@example.org, " +
+            Words("\u0395\u03BB\u03AD\u03BD\u03B7 \u03A0\u03B1\u03C0\u03C0\u03AC", "utf-8") + " <eleni@x.example>, " +
+            Words("\u0418\u0432\u0430\u043D \u041F\u0435\u0442\u0440\u043E\u0432", "koi8-r") +
+            " <ivan@x.example>\nCc: " + Words("J\u00FCrgen M\u00FCller", "iso-8859-1") + " <juergen@x.example>, " +
+            Words("Fran\u00E7oise Dupr\u00E9", "iso-8859-1") + " <fd@x.example>, " +
+            Words("\uAE40\uBBFC\uC218", "utf-8") + " <kim@x.example>, " + Words("\u4F50\u85E4\u82B1\u5B50", "iso-2022-jp") +
+            " <hanako@x.example>, " + Words("\u0160koda \U0001F600", "utf-8") + " <skoda@x.example>\nSubject: " +
+            Words(subject, charset) + "\n";
+        TocSmr *smr = Letter(header);
+        ASSERT_NE(smr, nullptr);
+        WindowRef w = MessageCommand(smr, kReplyAll);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(SendAndCheck(w, true, true), "ok");
+    }
+}
+
+TEST_F(EnglishReply, NamesTravelAsWritten)
+{
+    REQUIRE_TOOL(test_common::kSystemPython);
+    ASSERT_NE(sink_.port(), 0u);
+    NamesTravelAsWritten();
+}
+
+TEST_F(JapaneseReply, NamesTravelAsWritten)
+{
+    REQUIRE_TOOL(test_common::kSystemPython);
+    ASSERT_NE(sink_.port(), 0u);
+    NamesTravelAsWritten();
+}
+
+// Add Sender to Nicknames for a Japanese sender (the nickname keeps the name
+// as encoded words) and for an accented one; a message to both goes to both
+// under their names, each address encoded by itself.
+TEST_F(EnglishReply, AJapaneseNicknameBesideAnAccentedOneSendsBothNames)
+{
+    REQUIRE_TOOL(test_common::kSystemPython);
+    ASSERT_NE(sink_.port(), 0u);
+    ASSERT_NE(global_nic, nullptr);
+    FleNicTxtCfg();
+    const Mailboxes senders = {{"\u4F50\u85E4\u82B1\u5B50", "hanako@example.jp"},
+                               {"Jos\u00E9 N\u00FA\u00F1ez", "jose@example.es"}};
+    const std::string charsets[] = {"iso-2022-jp", "iso-8859-1"};
+    std::vector<std::string> nicknames;
+    for (size_t i = 0; i < senders.size(); i++) {
+        TocSmr *smr = InboxMessage(MadeLetter("Hello", senders[i].first, senders[i].second, "Hi.\n", charsets[i]), 0);
+        ASSERT_NE(smr, nullptr);
+        WindowRef reader = Reader(smr);
+        ASSERT_NE(reader, nullptr);
+        MenuCommand(reader, MnuCmdQut(kAddSender));
+        Pump();
+        // The nickname Add Sender made for that address.
+        for (const PavLstEmt *e = global_nic->list->head; e; e = e->next) {
+            const Nic *nic = static_cast<const Nic *>(e->data);
+            const AdsEnt *a = nic && nic->addresses && nic->addresses->head
+                                  ? static_cast<const AdsEnt *>(nic->addresses->head->data)
+                                  : nullptr;
+            if (a && a->address && senders[i].second == a->address)
+                nicknames.push_back(Utf8Of(std::string(reinterpret_cast<const char *>(nic->name + 1), nic->name[0]),
+                                           smRoman));
+        }
+        ASSERT_EQ(nicknames.size(), i + 1) << "a nickname for " << senders[i].second;
+    }
+    WindowRef w = CmdCmpNew(nullptr, kCmpNew, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(w, nullptr);
+    Pump();
+    Weg *doc = WinWrtGet(w)->doc;
+    TypeInto(w, FleWegFndBid(doc, kWegSubject), "Hello");
+    TypeInto(w, FleWegFndBid(doc, kWegBody), "See you.");
+    TypeInto(w, FleWegFndBid(doc, kWegTo), nicknames[0] + ", " + nicknames[1]);
+    const std::string sent = SendNow(w, sink_);
+    ASSERT_FALSE(sent.empty());
+    const size_t start = sent.compare(0, 4, "To: ") == 0 ? 0 : sent.find("\r\nTo: ") + 2;
+    ASSERT_NE(start, std::string::npos + 2) << sent;
+    size_t end = start;
+    while ((end = sent.find("\r\n", end)) != std::string::npos && (sent[end + 2] == ' ' || sent[end + 2] == '\t'))
+        end += 2;
+    std::vector<std::string> plain;
+    EXPECT_EQ(Read(Python({"wire", sent.substr(start + 4, end - start - 4)}), &plain), senders) << sent;
+    EXPECT_EQ(plain, (std::vector<std::string>{senders[0].second, senders[1].second}));
+}
+
+// Line breaks pasted into the Subject (from another program, with blanks
+// around them) go out as single blanks: no header line of only white space,
+// nothing after a break taken for a header field of its own.
+void ReplyWindows::PastedBreaksBecomeBlanks()
+{
+    const struct {
+        std::string pasted, sent;
+    } cases[] = {
+        {"Top\r\n \r\n\tX-Evil: 1", "Top X-Evil: 1"},
+        {"Top\n\n\nX-Evil: 1\n", "Top X-Evil: 1"},
+        {"\r\n  Top  \r  Bottom", "Top Bottom"},
+        {"Long " + std::string(90, 'w') + " \r\n \r\n" + std::string(90, 'x'),
+         "Long " + std::string(90, 'w') + " " + std::string(90, 'x')},
+        {"\u6771\u4EAC\r\n\r\n \u5927\u962A", "\u6771\u4EAC \u5927\u962A"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sent.substr(0, 40));
+        WindowRef w = CmdCmpNew(nullptr, kCmpNew, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(w, nullptr);
+        Pump();
+        Weg *doc = WinWrtGet(w)->doc;
+        TypeInto(w, FleWegFndBid(doc, kWegTo), "friend@example.net");
+        TypeInto(w, FleWegFndBid(doc, kWegBody), "See you.");
+        TypeInto(w, FleWegFndBid(doc, kWegSubject), "");
+        Host()->setClipboardText(c.pasted);
+        MenuCommand(w, MnuCmdQut(kPaste));
+        Pump();
+        const std::string sent = SendNow(w, sink_);
+        ASSERT_FALSE(sent.empty());
+        const std::string header = sent.substr(0, sent.find("\r\n\r\n") + 2);
+        for (size_t at = 0; at < header.size();) {
+            const size_t end = header.find("\r\n", at);
+            const std::string line = header.substr(at, end - at);
+            EXPECT_NE(line.find_first_not_of(" \t"), std::string::npos) << "a line of only white space:\n" << header;
+            EXPECT_LE(line.size(), 998u);
+            at = end + 2;
+        }
+        ReadMail mail;
+        ASSERT_TRUE(MailRead(sent, dir_.path(), &mail)) << mail["error"];
+        EXPECT_EQ(mail["header Subject"], c.sent) << header;
+        EXPECT_FALSE(mail.Has("X-Evil")) << header;
+    }
+}
+
+TEST_F(EnglishReply, PastedLineBreaksInTheSubjectBecomeBlanks)
+{
+    REQUIRE_TOOL(test_common::kSystemPython);
+    ASSERT_NE(sink_.port(), 0u);
+    PastedBreaksBecomeBlanks();
+}
+
+TEST_F(JapaneseReply, PastedLineBreaksInTheSubjectBecomeBlanks)
+{
+    REQUIRE_TOOL(test_common::kSystemPython);
+    ASSERT_NE(sink_.port(), 0u);
+    PastedBreaksBecomeBlanks();
+}
+
+}  // namespace
