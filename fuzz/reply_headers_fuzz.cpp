@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const UInt8 pick = data[0];
     const std::string text(reinterpret_cast<const char *>(data) + 1, size - 1);
 
-    (void)FleHedOrgAdr(text.data(), SInt32(text.size()));
+    (void)FleHedOrgAdr(text.data(), SInt32(text.size()), (pick & 8) != 0);
     for (const FleHedAdr &a : FleHedAdrPar(text))
         for (SInt16 script : {smRoman, smJapanese}) {
             const std::string written = FleHedAdrTxt(a, script);

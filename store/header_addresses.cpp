@@ -135,28 +135,19 @@ std::string Phrase(const std::vector<Token> &tokens, size_t from, size_t to)
         if (!name.empty() && (t.blankBefore || t.kind == Tok::kWord))
             name += ' ';
         if (t.kind == Tok::kWord) {
-            // A run of words of one charset, so a character split between
-            // two words comes together again.
-            std::string bytes = t.bytes, written = t.text;
-            size_t next = k + 1;
-            while (next < to && tokens[next].kind == Tok::kWord && SameCharset(tokens[next].charset, t.charset)) {
-                bytes += tokens[next].bytes;
-                written += tokens[next].text;
-                next++;
-            }
-            name += WordsUtf(t.charset, bytes, written);
-            // Another charset's word right after: no blank between them.
+            // Words one after the other, no blank between them; a run of one
+            // charset's words is decoded together, so a character split
+            // between two words comes together again.
+            size_t next = k;
             while (next < to && tokens[next].kind == Tok::kWord) {
-                const Token &w = tokens[next];
-                std::string more = w.bytes, moreWritten = w.text;
-                size_t after = next + 1;
-                while (after < to && tokens[after].kind == Tok::kWord && SameCharset(tokens[after].charset, w.charset)) {
-                    more += tokens[after].bytes;
-                    moreWritten += tokens[after].text;
-                    after++;
+                const std::string &charset = tokens[next].charset;
+                std::string bytes, written;
+                for (; next < to && tokens[next].kind == Tok::kWord && SameCharset(tokens[next].charset, charset);
+                     next++) {
+                    bytes += tokens[next].bytes;
+                    written += tokens[next].text;
                 }
-                name += WordsUtf(w.charset, more, moreWritten);
-                next = after;
+                name += WordsUtf(charset, bytes, written);
             }
             k = next;
             continue;
@@ -336,7 +327,7 @@ bool FleHedAdrHld(const std::string &utf8, SInt16 script, std::string *text)
     if (script == smJapanese) {
         std::string lost;
         *text = UtfTxtTooSjs(utf8, &lost);
-        return lost.empty() && SjsTxtTooUtf(*text) == utf8;
+        return lost.empty();
     }
     text->clear();
     if (!ChsCnvAll("UTF-8", 5, kChsTgtMac, utf8.data(), utf8.size(), text))

@@ -4,8 +4,6 @@
 #include <initializer_list>
 
 #include "platform/system/script.h"
-#include "foundation/mac_roman_text.h"
-#include "foundation/shift_jis_unicode.h"
 #include "store/header_addresses.h"
 #include "store/header_conversion.h"
 
@@ -49,27 +47,37 @@ std::string FleHedOrgCut(const char *header, SInt32 length)
     return out;
 }
 
-bool FleHedOrgAdr(const char *raw, SInt32 length)
+bool FleHedOrgAdr(const char *raw, SInt32 length, bool japanese)
 {
     if (!raw || length <= 0 || FleMsgFndIsv(raw, 0, length, "=?") < 0)
         return false;
+    SInt32 colon = -1;
     for (const char *name : {"From:", "To:", "Cc:", "Reply-To:", "Sender:"}) {
         const SInt32 n = SInt32(std::strlen(name));
         if (length >= n && FleMsgFndIsv(raw, 0, n, name) == 0)
+            colon = n;
+    }
+    if (colon < 0)
+        return false;
+    for (const FleHedAdr &a : FleHedAdrPar(std::string_view(raw + colon, size_t(length - colon)))) {
+        std::string held;
+        if (!a.name.empty() && (!FleHedAdrHld(a.name, japanese ? smJapanese : smRoman, &held) ||
+                                a.name.find_first_of(",;:<>\"@\\()[]") != std::string::npos ||
+                                a.name.find("=?") != std::string::npos))
             return true;
     }
     return false;
 }
 
-bool FleHedOrgSbj(const char *raw, SInt32 rawLength, const char *kept, SInt32 keptLength, bool japanese)
+bool FleHedOrgSbj(const char *raw, SInt32 rawLength, bool japanese)
 {
     constexpr SInt32 kName = 8;  // "Subject:"
-    if (!raw || !kept || rawLength <= kName || FleMsgFndIsv(raw, 0, kName, "Subject:") != 0 ||
+    if (!raw || rawLength <= kName || FleMsgFndIsv(raw, 0, kName, "Subject:") != 0 ||
         FleMsgFndIsv(raw, 0, rawLength, "=?") < 0)
         return false;
-    const std::string_view keptText(kept, size_t(keptLength));
-    const std::string shown = japanese ? SjsTxtTooUtf(keptText) : MacTxtTooUtf(keptText);
-    return shown != FleHedTxtUtf(std::string_view(raw, size_t(rawLength)));
+    std::string held;
+    return !FleHedAdrHld(FleHedTxtUtf(std::string_view(raw + kName, size_t(rawLength - kName))),
+                         japanese ? smJapanese : smRoman, &held);
 }
 
 bool FleHedOrgRaw(const char *stored, SInt32 length, const char *next, SInt32 size, const char *name, bool japanese,

@@ -22,17 +22,18 @@ inline constexpr char kFleHedOrgNam[] = "X-Tovano-Original: ";
 bool FleHedOrgLos(const char *raw, SInt32 rawLength, const char *kept, SInt32 keptLength);
 
 // Whether the line as it came (`length` bytes) is an address line (From,
-// To, Cc, Reply-To, Sender) with encoded words: its original is kept
-// whatever the store's text holds, since a name decoded from a word may
-// hold what parts or makes addresses (a comma, "<a@b>") and only the
-// original tells a name from an address (store/header_addresses.h).
-bool FleHedOrgAdr(const char *raw, SInt32 length);
+// To, Cc, Reply-To, Sender) with a name in encoded words that the store's
+// text (Shift_JIS with `japanese`, else Mac Roman) cannot hold, or that holds
+// what parts or makes addresses (a comma, "<a@b>", a quote): decoded in the
+// stored line, such a name could no longer be told from an address, so the
+// line's original is kept for replies (store/header_addresses.h).
+bool FleHedOrgAdr(const char *raw, SInt32 length, bool japanese);
 
-// Whether the line as it came is a Subject line whose words `kept`, the
-// text the store decoded it into (Shift_JIS with `japanese`, else Mac
-// Roman), does not hold as written: a reply then sends the subject's words
-// as they came (store/reply_subjects.h).
-bool FleHedOrgSbj(const char *raw, SInt32 rawLength, const char *kept, SInt32 keptLength, bool japanese);
+// Whether the line as it came is a Subject line whose words the store's
+// text (Shift_JIS with `japanese`, else Mac Roman) cannot hold all of: a
+// reply then sends the subject's words as they came
+// (store/reply_subjects.h).
+bool FleHedOrgSbj(const char *raw, SInt32 rawLength, bool japanese);
 
 // Whether the line (`length` bytes) is one that keeps an original.
 bool FleHedOrgIss(const char *line, SInt32 length);

@@ -883,14 +883,16 @@ namespace {
 
 // After a line kept in Shift_JIS that lost characters of its words, a
 // subject whose words the store's text does not hold, or an address line
-// with encoded words, its original as it came (header_originals.h), while
+// whose names the stored line cannot keep as names, its original as it came (header_originals.h), while
 // the header has room for it and the start of any line after it.
 void FleMsgParOrgKep(MsgPar *par, const std::string &original, const char *kept, SInt32 keptLength)
 {
     const SInt32 size = SInt32(original.size());
+    const bool japanese = par->sjs || FleTxtCstGet() == kPrfChrJpn;
     if (original.empty() ||
-        !(FleHedOrgAdr(original.data(), size) || (par->sjs && FleHedOrgLos(original.data(), size, kept, keptLength)) ||
-          FleHedOrgSbj(original.data(), size, kept, keptLength, par->sjs || FleTxtCstGet() == kPrfChrJpn)))
+        !(FleHedOrgAdr(original.data(), size, japanese) ||
+          (par->sjs && FleHedOrgLos(original.data(), size, kept, keptLength)) ||
+          FleHedOrgSbj(original.data(), size, japanese)))
         return;
     const size_t tag = std::strlen(kFleHedOrgNam);
     const size_t n = tag + original.size() + 1;

@@ -415,23 +415,17 @@ SInt16 FleWegSptSjs(WegEmt *element, SInt32 *at)
     return 0;
 }
 
-// The expansion, in Mac Roman, of a code that takes a reply's address or
-// subject from a header line whose original the store kept beside its
-// Shift_JIS text (a Latin-1 name or subject that text cannot hold): *out is
-// set (NULL when the expansion is empty) and true answered; false when the
-// code takes no such line.
+// The expansion, in Mac Roman, of a code that takes a reply's addresses,
+// sender's name or subject from header lines whose originals the store kept
+// beside their Shift_JIS text (Latin-1 names or a subject that text cannot
+// hold, and Mac Roman can): *out is set (NULL when the expansion is empty)
+// and true answered; false when the code takes no such line.
 bool FleWegPrmMac(Handle *out, UInt8 code, const FleWegCnvCtx *ctx, SInt16 *err)
 {
     *out = nullptr;
     *err = 0;
     if (!ctx || !ctx->header || !ctx->records)
         return false;
-    // The line the code reads (for code 1 the one FleWegRplHdrFnd answers
-    // with), whose original is the line right after it.
-    static const struct {
-        UInt16 hrp;
-        const char *name;
-    } kLines[] = {{kHrpReplyTo, "Reply-To:"}, {kHrpFrom, "From:"}, {kHrpSender, "Sender:"}, {kHrpSubject, "Subject:"}};
     if (code == kWeePrmRplAdr || code == kWeePrmToCc || code == kWeePrmToCcWom) {
         // The addresses in Mac Roman when it holds every name taken from a
         // line's original and one of them has letters beyond ASCII.
@@ -455,16 +449,12 @@ bool FleWegPrmMac(Handle *out, UInt8 code, const FleWegCnvCtx *ctx, SInt16 *err)
         *out = h;
         return true;
     }
-    const bool reply = code == kWeePrmRplAdr, sender = code == kWeePrmFrmNam;
-    if (!reply && !sender && code != kWeePrmSbj && code != kWeePrmSbjRe)
+    // The line the code reads, whose original is the line right after it.
+    const bool sender = code == kWeePrmFrmNam;
+    if (!sender && code != kWeePrmSbj && code != kWeePrmSbjRe)
         return false;
-    const MsgRcp *rcp = nullptr;
-    const char *name = nullptr;
-    const auto *first = reply ? kLines : sender ? kLines + 1 : kLines + 3;
-    const auto *last = reply ? kLines + 3 : sender ? kLines + 2 : kLines + 4;
-    for (const auto *l = first; l < last && !rcp; l++)
-        if ((rcp = FleMsgRcpFndBid(ctx->records, l->hrp)) != nullptr)
-            name = l->name;
+    const char *name = sender ? "From:" : "Subject:";
+    const MsgRcp *rcp = FleMsgRcpFndBid(ctx->records, sender ? kHrpFrom : kHrpSubject);
     const SInt32 size = SInt32(GetHandleSize(ctx->header));
     const SInt32 next = rcp ? SInt32(rcp->offset) + SInt32(rcp->length) + 1 : size;
     std::string value;

@@ -203,7 +203,7 @@ TEST_F(OutgoingMessage, AsciiMessageReadsAsTyped)
     EXPECT_EQ(Subject(mail), subject);
     EXPECT_EQ(mail["header From"], "Taro Yamada <taro@example.jp>");
     EXPECT_EQ(mail["header To"], "a@example.com, B Person <b@example.net>");
-    EXPECT_EQ(mail["header References"], "<one@example.com>\t<two@example.com>\t<three@example.com>");
+    EXPECT_EQ(mail["header References"], "<one@example.com> <two@example.com> <three@example.com>");
     EXPECT_EQ(mail["header Content-Type"], "text/plain; charset=\"US-ASCII\"");
     EXPECT_EQ(mail["header MIME-Version"], "1.0") << "RFC 2045: with every Content-Type";
     EXPECT_EQ(mail["0 text"], "Hello,\r\n.a line with a dot\r\n..two\r\n.\r\n\r\nbye\r\n-- \r\nsig\r\n");

@@ -229,9 +229,6 @@ protected:
             out.pop_back();
         return out == "ok" ? out : out + "\nsent:\n" + sent;
     }
-    void RepliesGoWhereTheHeaderSays();
-    void NamesTravelAsWritten();
-    void PastedBreaksBecomeBlanks();
     SmtpSink sink_;
     ScratchFolder dir_{"tovano-reply-addresses"};
     std::string letter_;
@@ -243,15 +240,18 @@ protected:
     void SetUp() override { SetUpIn(false); }
 };
 
-class JapaneseReply : public ReplyWindows {
+// Each test in the English set-up and in the Japanese one.
+class ReplyBothSetUps : public ReplyWindows, public testing::WithParamInterface<bool> {
 protected:
-    void SetUp() override { SetUpIn(true); }
+    void SetUp() override { SetUpIn(GetParam()); }
 };
 
 // A sender's name made of encoded words that hold an address, a comma or a
 // quote never adds, drops or changes a recipient; Reply-To and Cc likewise.
-void ReplyWindows::RepliesGoWhereTheHeaderSays()
+TEST_P(ReplyBothSetUps, RepliesGoWhereTheHeaderSays)
 {
+    REQUIRE_TOOL(test_common::kSystemPython);
+    ASSERT_NE(sink_.port(), 0u);
     const struct {
         const char *what;
         std::string header;
@@ -279,25 +279,13 @@ void ReplyWindows::RepliesGoWhereTheHeaderSays()
     }
 }
 
-TEST_F(EnglishReply, RepliesGoWhereTheHeaderSays)
-{
-    REQUIRE_TOOL(test_common::kSystemPython);
-    ASSERT_NE(sink_.port(), 0u);
-    RepliesGoWhereTheHeaderSays();
-}
-
-TEST_F(JapaneseReply, RepliesGoWhereTheHeaderSays)
-{
-    REQUIRE_TOOL(test_common::kSystemPython);
-    ASSERT_NE(sink_.port(), 0u);
-    RepliesGoWhereTheHeaderSays();
-}
-
 // Names a reply to all takes from the letter reach the wire as the sender
 // wrote them, whatever script they are in and whatever the subject holds:
 // those the field's script cannot hold stay encoded words, shown so.
-void ReplyWindows::NamesTravelAsWritten()
+TEST_P(ReplyBothSetUps, NamesTravelAsWritten)
 {
+    REQUIRE_TOOL(test_common::kSystemPython);
+    ASSERT_NE(sink_.port(), 0u);
     const std::pair<std::string, std::string> subjects[] = {
         {"Meeting notes", "us-ascii"},
         {"\u6771\u4EAC\u306E\u4F1A\u8B70", "iso-2022-jp"},
@@ -307,37 +295,23 @@ void ReplyWindows::NamesTravelAsWritten()
         {"\u041F\u0440\u0438\u0432\u0435\u0442", "koi8-r"},
         {"\uD68C\uC758 \U0001F600", "utf-8"},
     };
+    const std::string names =
+        "From: " + Words("Pavel Dvo\u0159\u00E1k", "windows-1250") + " <pavel@x.example>\nTo: owner@example.org, " +
+        Words("\u0395\u03BB\u03AD\u03BD\u03B7 \u03A0\u03B1\u03C0\u03C0\u03AC", "utf-8") + " <eleni@x.example>, " +
+        Words("\u0418\u0432\u0430\u043D \u041F\u0435\u0442\u0440\u043E\u0432", "koi8-r") +
+        " <ivan@x.example>\nCc: " + Words("J\u00FCrgen M\u00FCller", "iso-8859-1") + " <juergen@x.example>, " +
+        Words("Fran\u00E7oise Dupr\u00E9", "iso-8859-1") + " <fd@x.example>, " + Words("\uAE40\uBBFC\uC218", "utf-8") +
+        " <kim@x.example>, " + Words("\u4F50\u85E4\u82B1\u5B50", "iso-2022-jp") + " <hanako@x.example>, " +
+        Words("\u0160koda \U0001F600", "utf-8") + " <skoda@x.example>\n";
     for (const auto &[subject, charset] : subjects) {
         SCOPED_TRACE(subject);
-        const std::string header =
-            "From: " + Words("Pavel Dvo\u0159\u00E1k", "windows-1250") + " <pavel@x.example>\nTo: owner@example.org, " +
-            Words("\u0395\u03BB\u03AD\u03BD\u03B7 \u03A0\u03B1\u03C0\u03C0\u03AC", "utf-8") + " <eleni@x.example>, " +
-            Words("\u0418\u0432\u0430\u043D \u041F\u0435\u0442\u0440\u043E\u0432", "koi8-r") +
-            " <ivan@x.example>\nCc: " + Words("J\u00FCrgen M\u00FCller", "iso-8859-1") + " <juergen@x.example>, " +
-            Words("Fran\u00E7oise Dupr\u00E9", "iso-8859-1") + " <fd@x.example>, " +
-            Words("\uAE40\uBBFC\uC218", "utf-8") + " <kim@x.example>, " + Words("\u4F50\u85E4\u82B1\u5B50", "iso-2022-jp") +
-            " <hanako@x.example>, " + Words("\u0160koda \U0001F600", "utf-8") + " <skoda@x.example>\nSubject: " +
-            Words(subject, charset) + "\n";
+        const std::string header = names + "Subject: " + Words(subject, charset) + "\n";
         TocSmr *smr = Letter(header);
         ASSERT_NE(smr, nullptr);
         WindowRef w = MessageCommand(smr, kReplyAll);
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(SendAndCheck(w, true, true), "ok");
     }
-}
-
-TEST_F(EnglishReply, NamesTravelAsWritten)
-{
-    REQUIRE_TOOL(test_common::kSystemPython);
-    ASSERT_NE(sink_.port(), 0u);
-    NamesTravelAsWritten();
-}
-
-TEST_F(JapaneseReply, NamesTravelAsWritten)
-{
-    REQUIRE_TOOL(test_common::kSystemPython);
-    ASSERT_NE(sink_.port(), 0u);
-    NamesTravelAsWritten();
 }
 
 // Add Sender to Nicknames for a Japanese sender (the nickname keeps the name
@@ -394,8 +368,10 @@ TEST_F(EnglishReply, AJapaneseNicknameBesideAnAccentedOneSendsBothNames)
 // Line breaks pasted into the Subject (from another program, with blanks
 // around them) go out as single blanks: no header line of only white space,
 // nothing after a break taken for a header field of its own.
-void ReplyWindows::PastedBreaksBecomeBlanks()
+TEST_P(ReplyBothSetUps, PastedLineBreaksInTheSubjectBecomeBlanks)
 {
+    REQUIRE_TOOL(test_common::kSystemPython);
+    ASSERT_NE(sink_.port(), 0u);
     const struct {
         std::string pasted, sent;
     } cases[] = {
@@ -435,18 +411,7 @@ void ReplyWindows::PastedBreaksBecomeBlanks()
     }
 }
 
-TEST_F(EnglishReply, PastedLineBreaksInTheSubjectBecomeBlanks)
-{
-    REQUIRE_TOOL(test_common::kSystemPython);
-    ASSERT_NE(sink_.port(), 0u);
-    PastedBreaksBecomeBlanks();
-}
-
-TEST_F(JapaneseReply, PastedLineBreaksInTheSubjectBecomeBlanks)
-{
-    REQUIRE_TOOL(test_common::kSystemPython);
-    ASSERT_NE(sink_.port(), 0u);
-    PastedBreaksBecomeBlanks();
-}
+INSTANTIATE_TEST_SUITE_P(SetUps, ReplyBothSetUps, testing::Bool(),
+                         [](const testing::TestParamInfo<bool> &info) { return info.param ? "Japanese" : "English"; });
 
 }  // namespace
