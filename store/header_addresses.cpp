@@ -322,7 +322,7 @@ std::vector<FleHedAdr> FleHedAdrPar(std::string_view raw)
     return out;
 }
 
-bool FleHedAdrHld(const std::string &utf8, SInt16 script, std::string *text)
+bool FleHedAdrCnv(const std::string &utf8, SInt16 script, std::string *text)
 {
     if (script == smJapanese) {
         std::string lost;
@@ -340,7 +340,7 @@ std::string FleHedAdrTxt(const FleHedAdr &address, SInt16 script)
     if (address.name.empty())
         return address.address;
     std::string name;
-    if (!FleHedAdrHld(address.name, script, &name))
+    if (!FleHedAdrCnv(address.name, script, &name))
         name = Words(address.name);
     else
         name = Quoted(name, script);

@@ -34,7 +34,7 @@ std::string FleHedTxtUtf(std::string_view raw);
 
 // The text of a name in a script (smRoman: Mac Roman, smJapanese:
 // Shift_JIS) into *text; false when that script cannot hold all of it.
-bool FleHedAdrHld(const std::string &utf8, SInt16 script, std::string *text);
+bool FleHedAdrCnv(const std::string &utf8, SInt16 script, std::string *text);
 
 // The address as a field kept in `script` writes it: the bare address alone,
 // or the name and the address in angle brackets; the name quoted when it

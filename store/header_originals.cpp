@@ -61,7 +61,7 @@ bool FleHedOrgAdr(const char *raw, SInt32 length, bool japanese)
         return false;
     for (const FleHedAdr &a : FleHedAdrPar(std::string_view(raw + colon, size_t(length - colon)))) {
         std::string held;
-        if (!a.name.empty() && (!FleHedAdrHld(a.name, japanese ? smJapanese : smRoman, &held) ||
+        if (!a.name.empty() && (!FleHedAdrCnv(a.name, japanese ? smJapanese : smRoman, &held) ||
                                 a.name.find_first_of(",;:<>\"@\\()[]") != std::string::npos ||
                                 a.name.find("=?") != std::string::npos))
             return true;
@@ -76,7 +76,7 @@ bool FleHedOrgSbj(const char *raw, SInt32 rawLength, bool japanese)
         FleMsgFndIsv(raw, 0, rawLength, "=?") < 0)
         return false;
     std::string held;
-    return !FleHedAdrHld(FleHedTxtUtf(std::string_view(raw + kName, size_t(rawLength - kName))),
+    return !FleHedAdrCnv(FleHedTxtUtf(std::string_view(raw + kName, size_t(rawLength - kName))),
                          japanese ? smJapanese : smRoman, &held);
 }
 

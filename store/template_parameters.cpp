@@ -193,7 +193,7 @@ bool FleWegHdrOrg(const FleWegCnvCtx *ctx, UInt16 hrp, std::string *raw)
 }
 
 // How a reply writes the addresses it takes from the answered message.
-struct FleWegAdrWay {
+struct FleWegAdrCtx {
     SInt16 script;      // of the field's text
     bool original;      // set when a line's original was read
     bool held = true;   // cleared when a name went as encoded words
@@ -203,14 +203,14 @@ struct FleWegAdrWay {
 // original when the store kept one, each written back in the way's script
 // so that a name stays a name (header_addresses.h); else the stored line's
 // addresses as written.  0 or kErrMemory.
-SInt16 FleWegRowAdr(PavLst *list, const FleWegCnvCtx *ctx, UInt16 hrp, FleWegAdrWay *way)
+SInt16 FleWegRowAdr(PavLst *list, const FleWegCnvCtx *ctx, UInt16 hrp, FleWegAdrCtx *way)
 {
     std::string raw;
     if (FleWegHdrOrg(ctx, hrp, &raw)) {
         way->original = true;
         for (const FleHedAdr &a : FleHedAdrPar(raw)) {
             std::string held;
-            if (!a.name.empty() && !FleHedAdrHld(a.name, way->script, &held))
+            if (!a.name.empty() && !FleHedAdrCnv(a.name, way->script, &held))
                 way->held = false;
             const std::string text = FleHedAdrTxt(a, way->script);
             AdsEnt *entry = AdsParOne(text.c_str());
@@ -229,14 +229,14 @@ SInt16 FleWegRowAdr(PavLst *list, const FleWegCnvCtx *ctx, UInt16 hrp, FleWegAdr
 // Codes 42 and 46: the addresses of To and Cc, each once, optionally without
 // the accounts' own.  Those the reply already goes to (code 1) are left out:
 // a list that sets Reply-To to itself would else be written in To and in Cc.
-SInt16 FleWegPutToCcAdr(Handle h, const FleWegCnvCtx *ctx, bool withoutOwn, FleWegAdrWay *way)
+SInt16 FleWegPutToCcAdr(Handle h, const FleWegCnvCtx *ctx, bool withoutOwn, FleWegAdrCtx *way)
 {
     PavLst *list = PavLstNew(0), *replied = PavLstNew(0);
     SInt16 err = list && replied ? 0 : kErrMemory;
     const char *to = nullptr;
     SInt32 toLength = 0;
     UInt16 row = 0;
-    FleWegAdrWay repliedWay{way->script, false};
+    FleWegAdrCtx repliedWay{way->script, false};
     if (!err && FleWegRplHdrFnd(ctx, &to, &toLength, &row))
         err = FleWegRowAdr(replied, ctx, row, &repliedWay);
     for (UInt16 hrp : {kHrpTo, kHrpCc})
@@ -289,7 +289,7 @@ SInt16 FleWegPutDatTim(Handle h, UInt32 secs, bool date, bool time)
 
 // A message with none of the three still gets its reply, addressed to no
 // one: the user sees the window and fills in To.
-SInt16 FleWegPutAdrRpl(Handle h, const FleWegCnvCtx *ctx, FleWegAdrWay *way)
+SInt16 FleWegPutAdrRpl(Handle h, const FleWegCnvCtx *ctx, FleWegAdrCtx *way)
 {
     const char *value = nullptr;
     SInt32 n = 0;
@@ -317,7 +317,7 @@ SInt16 FleWegPrmExpCod(Handle h, UInt8 code, const FleWegCnvCtx *ctx)
     UInt32 now = 0;
     switch (code) {
     case kWeePrmRplAdr: {
-        FleWegAdrWay way{FleWegHdrSpt(ctx), false};
+        FleWegAdrCtx way{FleWegHdrSpt(ctx), false};
         return hasHeader ? FleWegPutAdrRpl(h, ctx, &way) : 0;
     }
     case kWeePrmFrm: return sender ? FleWegPutStrTxt(h, sender->text) : 0;
@@ -334,7 +334,7 @@ SInt16 FleWegPrmExpCod(Handle h, UInt8 code, const FleWegCnvCtx *ctx)
     case kWeePrmRef: return FleWegPutHdrVal(h, ctx, kHrpReferences);
     case kWeePrmToCc:
     case kWeePrmToCcWom: {
-        FleWegAdrWay way{FleWegHdrSpt(ctx), false};
+        FleWegAdrCtx way{FleWegHdrSpt(ctx), false};
         return hasHeader ? FleWegPutToCcAdr(h, ctx, code == kWeePrmToCcWom, &way) : 0;
     }
     case kWeePrmBdy:
@@ -434,7 +434,7 @@ bool FleWegPrmMac(Handle *out, UInt8 code, const FleWegCnvCtx *ctx, SInt16 *err)
             *err = kErrMemory;
             return true;
         }
-        FleWegAdrWay way{smRoman, false};
+        FleWegAdrCtx way{smRoman, false};
         *err = code == kWeePrmRplAdr ? FleWegPutAdrRpl(h, ctx, &way)
                                      : FleWegPutToCcAdr(h, ctx, code == kWeePrmToCcWom, &way);
         if (!*err && (!way.original || !way.held || !FleWegIssHgh(h))) {
