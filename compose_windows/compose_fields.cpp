@@ -23,6 +23,7 @@
 #include "store/toc_lookups.h"
 #include "views/object_hooks.h"
 #include "views/object_restore.h"
+#include "views/text_hooks.h"
 #include "views/text_view.h"
 
 namespace {
@@ -192,6 +193,10 @@ Boolean dragScrollClickLoop(WEReference we)
     }
     if (rfc->mode & kWrtModTpl)
         (void)WinWrtWegObjHdrInsPrm(we);
+    // Returns and tabs marked when the Composing page asks for it; a hook
+    // that cannot be kept leaves the text drawn plain.
+    if (global_prf && global_prf->cmp_invisibles)
+        (void)WEInstallShowInvisiblesHook(we);
     if (e->text && GetHandleSize(e->text) > 0) {
         HLock(e->text);
         const OSErr err = WEInsert(*e->text, GetHandleSize(e->text), nullptr, nullptr, we);

@@ -18,6 +18,7 @@
 #include "store/message_scripts.h"
 #include "store/preferences.h"
 #include "views/object_hooks.h"
+#include "views/text_hooks.h"
 #include "shell/scroll_values.h"
 #include "views/text_view.h"
 
@@ -68,6 +69,10 @@ SInt16 NewPane(WindowRef window, WEReference *out)
     (void)WESetTabSize(tab > 0 ? tab : 24, we);  // fails only for a null instance
     (void)WEInstallTabHooks(we);  // fails only for a null instance
     WeeSetDrgThh(we);
+    // Returns and tabs marked when the View page asks for it; a hook that
+    // cannot be kept leaves the text drawn plain.
+    if (global_prf && global_prf->red_invisibles)
+        (void)WEInstallShowInvisiblesHook(we);
     *out = we;
     return 0;
 }

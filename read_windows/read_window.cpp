@@ -40,6 +40,7 @@
 #include "store/toc_lookups.h"
 #include "shell/scroll_values.h"
 #include "views/object_hooks.h"
+#include "views/text_hooks.h"
 #include "views/text_view.h"
 
 namespace {
@@ -113,6 +114,8 @@ void Release(WindowRef window, WinRedRfc *record)
     record->rcp = nullptr;
     if (record->we) {
         (void)WERemoveTabHooks(record->we);  // fails only for a null instance
+        if (WEIsShowInvisibles(record->we))
+            (void)WERemoveShowInvisiblesHook(record->we);  // the hook it replaced was kept when it went in
         WeeFre(record->we);
         record->we = nullptr;
     }

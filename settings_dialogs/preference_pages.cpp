@@ -424,10 +424,14 @@ void DlgPrrHilInt_ppat(DialogRef dialog)
     const SInt16 count = m ? SInt16(CountMenuItems(m)) : 0;
     for (SInt16 i = 1; i <= count; i++) {
         SInt32 id = 0;
-        if (DlgPrrPatId(m, i, &id) && id == Rfc(dialog).prf.pat_id) {
-            shown = i;
-            break;
+        if (!DlgPrrPatId(m, i, &id)) {
+            // An item that names no pattern (the stand-in shown for an id
+            // that matches none) would change nothing: it is not offered.
+            DisableMenuItem(m, MenuItemIndex(i));
+            continue;
         }
+        if (shown == kPatItmNone && id == Rfc(dialog).prf.pat_id)
+            shown = i;
     }
     PopSet(dialog, kItmPat, shown);
 }

@@ -105,6 +105,7 @@ void DlgPrrCls_keep(DialogRef dialog)
     if (global_prr_ref_hok.folUpdAll)
         global_prr_ref_hok.folUpdAll();
     PatSetWinRed();
+    PatUpdWinAll();
     if (global_prr_ref_hok.wrtUpdAll)
         global_prr_ref_hok.wrtUpdAll();
     MnuRstQuo();

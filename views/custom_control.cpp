@@ -205,5 +205,5 @@ void WinCtlTolCtsSet(WindowRef, PavCtlErf *record, UInt16 contents, Boolean unde
         return;
     record->flags = contents;
     record->face = UInt16(kPavFacPat | (underline ? kPavFacUln : 0));
-    record->pattern = global_win ? global_win->pat_bar : nullptr;
+    record->pattern = global_win ? global_win->pat_red : nullptr;
 }

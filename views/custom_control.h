@@ -116,5 +116,6 @@ void PavCtlRscAalSet();
 void PavCtlRscAalRst();
 
 // A toolbar button's look: the contents flags into its record and the
-// toolbar pattern face (underlined when asked).
+// pattern face (underlined when asked) on the read window's background, the
+// one chosen in the preferences.
 void WinCtlTolCtsSet(WindowRef window, PavCtlErf *record, UInt16 contents, Boolean underline);

@@ -12,6 +12,7 @@
 #include "platform/quickdraw/regions.h"
 #include "shell/event_dispatch.h"
 #include "shell/lost_text.h"
+#include "shell/read_patterns.h"
 #include "store/preferences.h"
 
 namespace {
@@ -115,6 +116,10 @@ void ShellGblReset()
     *global_ges = made.ges;
     for (int i = 0; i < kFntCnt; i++)
         *global_fnt[i] = made.fnt[i];
+    // The background handle is kept from one choice to the next: its pattern
+    // goes back to the preferences' own.
+    if (global_win->pat_red)
+        PatSetWinRed();
     SetRectRgn(global_csr->mse_rgn, -2048, -2048, 2048, 2048);
     global_csr->dirty = 0;
 }
