@@ -195,82 +195,25 @@ void WinFolLstSmrDte(const TocSmr *smr, char out[kFolDteBufSiz])
         LstDteTxt(smr->secs, SInt32(smr->dSecs), !(smr->flags & (kSmrDraft | kSmrSent)), out);
 }
 
-namespace {
-
-// The widest date text of the system's format for the language and the
-// abbreviated-form bit, measured once for each setting over a week of every
-// month, in the morning and in the evening: in characters, and in the list
-// font's pixels turned into characters of the width a column is counted in
-// (with the half characters a cell keeps free on each side), so that a
-// proportional font's wide digits and capitals fit too.
-UInt16 WinFolLstSmrDteWidMax()
-{
-    static struct {
-        bool known;
-        bool abbreviated;
-        LangCode language;
-        SInt16 font, size;
-        UInt16 width;
-    } cache{};
-    const bool abbreviated = BitTst(WinBasPrf().bits_b, kPrfB_Date2);
-    const LangCode language = GetSystemLanguage();
-    const FntGbl *f = global_fnt[kFntLst];
-    const SInt16 font = f ? f->font : 0, size = f ? f->size : 0;
-    if (cache.known && cache.abbreviated == abbreviated && cache.language == language && cache.font == font &&
-        cache.size == size)
-        return cache.width;
-    // Measured in a scratch port of the list font: the port of the moment
-    // (any window's) keeps its own font.
-    GWorldPtr scratch = nullptr;
-    CGrafPtr oldPort = nullptr;
-    GDHandle oldDevice = nullptr;
-    GetGWorld(&oldPort, &oldDevice);
-    const Rect tiny{0, 0, 8, 8};
-    const bool measured = f && f->chr_width > 0 && NewGWorld(&scratch, 0, &tiny, nullptr, nullptr, 0) == noErr && scratch;
-    if (measured) {
-        SetGWorld(scratch, nullptr);
-        TextFont(font);
-        TextSize(size);
-        TextFace(normal);
-    }
-    std::size_t widest = 0;
-    for (SInt16 month = 1; month <= 12; month++)
-        for (SInt16 day = 22; day <= 28; day++)
-            for (SInt16 hour : {10, 22}) {
-                DateTimeRec d{};
-                d.year = 2030;
-                d.month = month;
-                d.day = day;
-                d.hour = hour;
-                d.minute = 59;
-                d.second = 59;
-                UInt32 secs = 0;
-                DateToSeconds(&d, &secs);
-                char text[kLstDteBufSiz];
-                LstDteTxt(secs, -36000, true, text);
-                const std::size_t n = std::strlen(text);
-                widest = std::max(widest, n);
-                if (measured) {
-                    const long px = TextWidth(text, 0, SInt16(n)) + 2 * f->half_width;
-                    widest = std::max(widest, std::size_t((px + f->chr_width - 1) / f->chr_width));
-                }
-            }
-    if (measured) {
-        SetGWorld(oldPort, oldDevice);
-        DisposeGWorld(scratch);
-    }
-    cache = {true, abbreviated, language, font, size, UInt16(std::min<std::size_t>(widest, kFolClmWidMax))};
-    return cache.width;
-}
-
-}  // namespace
-
 UInt16 WinFolLstClmWid(const UInt16 clmWid[7], int index)
 {
     const UInt16 stored = clmWid[index];
-    if (index != 5 || stored == 0 || !BitTst(WinBasPrf().bits_b, kPrfB_Date1))
+    if (index != 5 || stored == 0)
         return stored;
-    return std::max(stored, WinFolLstSmrDteWidMax());
+    // The system's texts are shown whole, the built-in one to the stored
+    // number of characters; in the list font's pixels, with the half
+    // characters a cell keeps free on each side, turned into characters of
+    // the width a column is counted in.
+    const bool whole = BitTst(WinBasPrf().bits_b, kPrfB_Date1);
+    const FntGbl *f = global_fnt[kFntLst];
+    if (!whole && f && f->monospaced)
+        return stored;  // every character as wide as a column's
+    const long px = LstDteWidPix(whole ? 0 : stored);
+    if (!f || f->chr_width <= 0 || px <= 0)
+        return stored;
+    const long need = whole ? long(LstDteWidChr()) : long(stored);
+    const long chars = std::max(need, (px + 2 * f->half_width + f->chr_width - 1) / f->chr_width);
+    return UInt16(std::clamp<long>(std::max<long>(stored, chars), 0, kFolClmWidMax));
 }
 
 void WinFolLstSmrMbx(const TocSmr *smr, char out[kFolDteBufSiz])

@@ -225,7 +225,10 @@ void WinFolLstDrwEmtTxtVal(PavQdrEmt *element, const TocSmr *smr, SInt16 depth, 
         WinFolLstDrwEmtTxtDrw(pre);
         if (id == kFolCtlHdrSbj || id == kFolCtlHdrAdr)
             TextFont(LstTxtFnt(f.font, smr, text));
-        WinFolLstDrwEmtTxtDrw(text);
+        if (id == kFolCtlHdrDat)
+            LstDrwDte(text, r.right);
+        else
+            WinFolLstDrwEmtTxtDrw(text);
         TextFont(f.font);
     };
     column(kFolCtlHdrSbj, h, SInt16(2 * h), SInt16(depth * 2 * c), nullptr, WinFolLstSmrSbj(smr, strip));

@@ -77,7 +77,7 @@ void WinRmtLstDrwTxt(const WinRmtWin *w, const RmtSmr *row, bool active)
     if (WinRmtClmClp(w, kRmtCtlDte, hw, hw, &r)) {
         char date[kLstDteBufSiz];
         WinRmtLstDrwDte(row, date);
-        LstDrwTxt(date);
+        LstDrwDte(date, r.right);
     }
     if (WinRmtClmClp(w, kRmtCtlFrm, cw, cw, &r)) {
         if (row->postPet) {

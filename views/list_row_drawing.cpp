@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 
 #include "platform/quickdraw/drawing.h"
 #include "platform/quickdraw/fonts.h"
@@ -10,8 +11,11 @@
 #include "platform/quickdraw/ports.h"
 #include "platform/quickdraw/text_drawing.h"
 #include "platform/system/bits.h"
+#include "platform/system/date_time.h"
 #include "platform/system/script.h"
 #include "shell/colours.h"
+#include "shell/font_records.h"
+#include "shell/global_records.h"
 #include "shell/toolbox_wrappers.h"
 #include "shell/window_globals.h"
 #include "store/message_scripts.h"
@@ -35,6 +39,18 @@ void LstDrwTxt(const char *text, std::size_t n)
     if (CharacterByteType(text, long(n - 1), script) == smFirstByte)
         n--;
     DrawText(text, 0, SInt16(n > 0x7FFF ? 0x7FFF : n));
+}
+
+void LstDrwDte(const char *text, SInt16 right)
+{
+    const std::size_t n = text ? std::strlen(text) : 0;
+    Point pen;
+    GetPen(&pen);
+    const long room = long(right) - pen.h;
+    std::size_t fit = n;
+    while (fit > 0 && TextWidth(text, 0, SInt16(fit)) > room)
+        fit--;
+    LstDrwTxt(text, fit);
 }
 
 SInt16 LstTxtFnt(SInt16 font, const TocSmr *smr, const char *text)
@@ -119,4 +135,99 @@ void LstDteTxt(UInt32 date, SInt32 zone, bool withZone, char out[kLstDteBufSiz])
     else
         std::snprintf(out, kLstDteBufSiz, "%2d/%2d %3s %2d:%02d:%02d %04d", t.month, t.day, day, t.hour, t.minute,
                       t.second, t.year);
+}
+
+namespace {
+
+// The sample dates' texts of the format in force.
+template <typename Each> void LstDteSmp(Each each)
+{
+    for (SInt16 month = 1; month <= 12; month++)
+        for (SInt16 day = 22; day <= 28; day++)
+            for (SInt16 hour : {10, 22}) {
+                DateTimeRec d{};
+                d.year = 2030;
+                d.month = month;
+                d.day = day;
+                d.hour = hour;
+                d.minute = 59;
+                d.second = 59;
+                UInt32 secs = 0;
+                DateToSeconds(&d, &secs);
+                char text[kLstDteBufSiz];
+                LstDteTxt(secs, -36000, true, text);
+                each(text);
+            }
+}
+
+struct LstDteKey {
+    bool system = false, abbreviated = false;
+    LangCode language = 0;
+    SInt16 font = 0, size = 0;
+    std::size_t chars = 0;
+    bool operator==(const LstDteKey &) const = default;
+};
+
+LstDteKey LstDteKeyNow(std::size_t chars)
+{
+    const FntGbl *f = global_fnt[kFntLst];
+    return LstDteKey{BitTst(WinBasPrf().bits_b, kPrfB_Date1), BitTst(WinBasPrf().bits_b, kPrfB_Date2),
+                     GetSystemLanguage(), SInt16(f ? f->font : 0), SInt16(f ? f->size : 0), chars};
+}
+
+}  // namespace
+
+SInt16 LstDteWidPix(std::size_t chars)
+{
+    static struct {
+        bool known = false;
+        LstDteKey key;
+        SInt16 width = 0;
+    } cache;
+    const LstDteKey key = LstDteKeyNow(chars);
+    if (cache.known && cache.key == key)
+        return cache.width;
+    const FntGbl *f = global_fnt[kFntLst];
+    if (!f)
+        return 0;
+    // Measured in a scratch port of the list font: the port of the moment
+    // (any window's) keeps its own font.
+    GWorldPtr scratch = nullptr;
+    CGrafPtr oldPort = nullptr;
+    GDHandle oldDevice = nullptr;
+    GetGWorld(&oldPort, &oldDevice);
+    const Rect tiny{0, 0, 8, 8};
+    if (NewGWorld(&scratch, 0, &tiny, nullptr, nullptr, 0) != noErr || !scratch)
+        return 0;
+    SetGWorld(scratch, nullptr);
+    TextFont(f->font);
+    TextSize(f->size);
+    TextFace(normal);
+    long widest = 0;
+    LstDteSmp([&](const char *text) {
+        const std::size_t n = std::strlen(text);
+        const std::size_t shown = chars && chars < n ? chars : n;
+        widest = std::max<long>(widest, TextWidth(text, 0, SInt16(shown)));
+    });
+    SetGWorld(oldPort, oldDevice);
+    DisposeGWorld(scratch);
+    cache = {true, key, SInt16(std::min<long>(widest, 0x7FFF))};
+    return cache.width;
+}
+
+std::size_t LstDteWidChr()
+{
+    static struct {
+        bool known = false;
+        LstDteKey key;
+        std::size_t width = 0;
+    } cache;
+    const LstDteKey key = LstDteKeyNow(0);
+    if (cache.known && cache.key.system == key.system && cache.key.abbreviated == key.abbreviated &&
+        cache.key.language == key.language)
+        return cache.width;
+    std::size_t widest = 0;
+    LstDteSmp([&](const char *text) { widest = std::max(widest, std::strlen(text)); });
+    cache = {true, key, widest};
+    return widest;
 }

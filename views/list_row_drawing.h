@@ -22,6 +22,10 @@ bool LstDrwSelBak(const Rect *rect, bool active);
 // the port's font when that is Japanese).
 void LstDrwTxt(const char *text);
 void LstDrwTxt(const char *text, std::size_t n);
+// Draws a date column's text at the pen, only the characters that end at or
+// before `right` (the cell's right edge, port coordinates) in the port's
+// font: a proportional font's cut never shows part of a character.
+void LstDrwDte(const char *text, SInt16 right);
 
 // The font a text of a summary's message draws in, given the list's font:
 // the font itself, or its Japanese counterpart (QDJapaneseFont) for text the
@@ -36,3 +40,10 @@ SInt16 LstTxtFnt(SInt16 font, const TocSmr *smr, const char *text);
 // year".  Without `withZone` the zone is left out.
 constexpr std::size_t kLstDteBufSiz = 64;
 void LstDteTxt(UInt32 date, SInt32 zone, bool withZone, char out[kLstDteBufSiz]);
+// The widest date text of the format in force (with its zone), over a week
+// of every month in the morning and in the evening: in the list font's
+// pixels, of the whole text or, when `chars` is not 0, of its first `chars`
+// characters (0 when the list font cannot be measured); and in characters.
+// Each is measured once for a format, language, font and size.
+SInt16 LstDteWidPix(std::size_t chars);
+std::size_t LstDteWidChr();

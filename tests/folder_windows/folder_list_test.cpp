@@ -33,7 +33,9 @@
 #include "store/preferences.h"
 #include "store/thread_links.h"
 #include "store/toc_lookups.h"
+#include "settings_dialogs/preferences_dialog.h"
 #include "tests/folder_windows/folder_window_fixture.h"
+#include "tests/settings_dialogs/preferences_by_hand.h"
 #include "tests/platform/events/host_script.h"
 #include "tests/shell/window_loop.h"
 #include "views/list_view.h"
@@ -876,8 +878,10 @@ TEST_F(FolderList, SystemDatesAreShownWhole)
         Empty(toc);
     }
     }
-    // The built-in format: the stored five characters.
+    // The built-in format in the fixed-width font: the stored five
+    // characters (a proportional font's are DatesFollowAnotherListFontsWidths').
     BitClr(WinBasPrf().bits_b, kPrfB_Date1);
+    Font(true);
     SetSystemLanguage(langJapanese);
     Toc *toc = Fill();
     const UInt16 widths[7] = {2, 3, 22, 18, 0, 5, 8};
@@ -939,4 +943,139 @@ TEST_F(FolderList, AnInactiveWindowShowsItsSelectionDimmed)
         CloseAll();
         Empty(toc);
     }
+}
+
+namespace {
+
+namespace pbh = prefs_by_hand;
+
+constexpr SInt16 kListFontPopup = 13, kListSizePopup = 17;
+
+// The list font set in Preferences as a user sets it.
+void ListFont(const char *name, SInt16 sizeItem)
+{
+    DialogRef d = pbh::open();
+    ASSERT_NE(d, nullptr);
+    pbh::tab(d, 1);
+    ASSERT_TRUE(pbh::choose(d, kListFontPopup, name)) << name;
+    pbh::choose(d, kListSizePopup, sizeItem);
+    pbh::ok(d);
+    ASSERT_EQ(DlgPrrGet(), nullptr);
+}
+
+}  // namespace
+
+// With another list font set in Preferences (DejaVu Sans, smaller), the
+// Date column shows each date whole in the system's formats, and the
+// built-in format to at least the stored number of characters, both at the
+// new mailbox's width and widened: in every row the cell's ink is that of
+// the date's first characters, never of a character cut through.
+TEST_F(FolderList, DatesFollowAnotherListFontsWidths)
+{
+    const UInt8 saved = WinBasPrf().bits_b[1];
+    SetSystemLanguage(langEnglish);
+    Toc *toc = Fill();
+    Box(kMbxIdnInbox)->sort = 7;  // by size: the date cells stay white
+    const struct {
+        const char *what;
+        bool system, abbreviated;
+        UInt16 stored;
+    } formats[] = {
+        {"built-in, 5", false, false, 5},   {"built-in, 22", false, false, 22}, {"built-in, 13", false, false, 13},
+        {"system, short", true, false, 5},  {"system, abbreviated", true, true, 5},
+    };
+    for (SInt16 sizeItem : {1, 3}) {  // 8 and 10 points
+        ListFont("DejaVu Sans", sizeItem);
+        const FntGbl &f = *global_fnt[kFntLst];
+        ASSERT_FALSE(f.monospaced);
+        for (const auto &k : formats) {
+            SCOPED_TRACE(std::string(k.what) + ", " + std::to_string(f.size) + " points");
+            if (k.system)
+                BitSet(WinBasPrf().bits_b, kPrfB_Date1);
+            else
+                BitClr(WinBasPrf().bits_b, kPrfB_Date1);
+            if (k.abbreviated)
+                BitSet(WinBasPrf().bits_b, kPrfB_Date2);
+            else
+                BitClr(WinBasPrf().bits_b, kPrfB_Date2);
+            const UInt16 widths[7] = {2, 3, 22, 18, 0, k.stored, 8};
+            std::copy(widths, widths + 7, Box(kMbxIdnInbox)->width);
+            WindowRef w = Open(900, 330);
+            ASSERT_NE(w, nullptr);
+            Rect date;
+            GetControlBounds(WinFolGet(w)->ctl[kFolCtlHdrDat], &date);
+            for (SInt32 row = 0; row < 6; row++) {
+                const TocSmr *smr = static_cast<const TocSmr *>(Row(w, row)->data);
+                char whole[kFolDteBufSiz];
+                WinFolLstSmrDte(smr, whole);
+                const std::string text(whole);
+                SCOPED_TRACE(text);
+                const Rect line = screen_probe::list_row(w, row);
+                Rect cell = screen_probe::on_screen(w, date);
+                cell.top = line.top;
+                cell.bottom = SInt16(line.top + WinBasWin().lst_line);
+                const screen_probe::Ink shown = screen_probe::ink(cell);
+                // The longest beginning of the date whose ink is the cell's
+                // (a first letter's faint left edge may fall on the cell's
+                // left edge, which the row's clip leaves out).
+                auto same = [&](const screen_probe::Ink &want) {
+                    if (want == shown)
+                        return true;
+                    if (want.width != shown.width + 1 || want.height != shown.height)
+                        return false;
+                    for (int y = 0; y < shown.height; y++)
+                        for (int x = 0; x < shown.width; x++)
+                            if (want.pixels[size_t(y * want.width + x + 1)] != shown.pixels[size_t(y * shown.width + x)])
+                                return false;
+                    return true;
+                };
+                std::size_t drawn = 0;
+                for (std::size_t n = text.size(); n > 0 && !drawn; n--)
+                    if (same(screen_probe::text_ink(text.substr(0, n), f.font, f.size)))
+                        drawn = n;
+                EXPECT_GT(drawn, 0u) << "a character is cut through:\n" << screen_probe::ink_text(shown);
+                const std::size_t trimmed = text.find_last_not_of(' ') + 1;
+                if (k.system)
+                    EXPECT_GE(drawn, trimmed) << "the date is not whole";
+                else
+                    EXPECT_GE(drawn, std::min<std::size_t>(k.stored, trimmed)) << "fewer characters than stored";
+            }
+            window_loop::screenshot((std::string("list_font_dates_") + std::to_string(f.size) + "_" +
+                                     std::to_string(k.system + k.abbreviated) + "_" + std::to_string(k.stored))
+                                        .c_str());
+            CloseAll();
+        }
+    }
+    Empty(toc);
+    WinBasPrf().bits_b[1] = saved;
+}
+
+// A smaller list font chosen in Preferences while the window is open: the
+// rows are drawn again in it and nothing of the old rows is left below the
+// new last one, nor after a resize.
+TEST_F(FolderList, ASmallerListFontLeavesNoOldRowBelow)
+{
+    Toc *toc = Fill(60);  // more rows than the window shows
+    ListFont("DejaVu Sans", 8);  // 18 points
+    WindowRef w = Open(760, 420);
+    ASSERT_NE(w, nullptr);
+    window_loop::screenshot("list_font_larger");
+    ListFont("DejaVu Sans", 2);  // 9 points
+    window_loop::run(10);
+    auto below = [&] {
+        // From the new last row down to the footer.
+        const Rect now = screen_probe::on_screen(w, WinFolGet(w)->rfc.lst.rect);
+        Rect content;
+        EXPECT_EQ(GetWindowBounds(w, kWindowContentRgn, &content), noErr);
+        const Rect strip{now.bottom, now.left, SInt16(content.bottom - 16), SInt16(now.left + 400)};
+        return screen_probe::dark_pixels(strip);
+    };
+    window_loop::screenshot("list_font_smaller");
+    EXPECT_EQ(below(), 0) << "an old row is left below the new ones";
+    SizeWindow(w, 780, 420, true);
+    WinFolPgw(w);
+    window_loop::run(10);
+    EXPECT_EQ(below(), 0) << "after a resize";
+    CloseAll();
+    Empty(toc);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "platform/controls/controls.h"
 #include "platform/events/events.h"
@@ -92,6 +93,21 @@ void choose(DialogRef dialog, SInt16 item, SInt16 menuItem)
     host_script::move(on);
     host_script::up(on);
     pump();
+}
+
+bool choose(DialogRef dialog, SInt16 item, const char *name)
+{
+    MenuRef menu = GetControlPopupMenuHandle(SetTabCtl(dialog, item));
+    const SInt16 count = menu ? SInt16(CountMenuItems(menu)) : 0;
+    for (SInt16 i = 1; i <= count; i++) {
+        Str255 text;
+        GetMenuItemText(menu, MenuItemIndex(i), text);
+        if (std::string(reinterpret_cast<const char *>(text + 1), text[0]) == name) {
+            choose(dialog, item, i);
+            return true;
+        }
+    }
+    return false;
 }
 
 void ok(DialogRef dialog) { click(dialog, kDlgPrrOk); }

@@ -18,6 +18,8 @@ void tab(DialogRef dialog, SInt16 page);
 void click(DialogRef dialog, SInt16 item, bool box = false);
 // Presses a popup, moves down (or up) its open menu to `menuItem` and lets go.
 void choose(DialogRef dialog, SInt16 item, SInt16 menuItem);
+// The same for the item whose text is `name`; false when the menu has none.
+bool choose(DialogRef dialog, SInt16 item, const char *name);
 // Clicks OK: the settings in force, the windows refreshed.
 void ok(DialogRef dialog);
 
