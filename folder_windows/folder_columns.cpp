@@ -10,12 +10,6 @@
 #include "views/list_view.h"
 #include "shell/scroll_values.h"
 
-namespace {
-
-constexpr SInt16 kFolSclW = 15;
-constexpr SInt16 kFolFotH = 15;
-
-}  // namespace
 
 void WinFolLstClcVrw(WindowRef window)
 {
@@ -33,12 +27,12 @@ void WinFolLstClcVrw(WindowRef window)
         bars = SInt16(bars + fol->rfc.columnHeaderHeight);
     WinLst &lst = fol->rfc.lst;
     const SInt16 row = WinGetHgt(window);
-    lst.headHeight = UInt16(bars + kFolFotH);
-    lst.pageRows = std::max<SInt32>(0, (p.bottom - bars - kFolFotH) / row);
+    lst.headHeight = UInt16(bars + kFolFotHgt);
+    lst.pageRows = std::max<SInt32>(0, (p.bottom - bars - kFolFotHgt) / row);
     lst.shownRows = std::min(lst.pageRows, lst.rowCount);
     lst.rect.left = SInt16(-CtlLngGetVal(lst.hScroll));
     lst.rect.top = bars;
-    lst.rect.right = SInt16(p.right - kFolSclW);
+    lst.rect.right = SInt16(p.right - kFolSclWid);
     lst.rect.bottom = SInt16(bars + row * lst.shownRows);
 }
 

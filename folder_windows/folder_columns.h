@@ -5,6 +5,10 @@
 
 #include "shell/mailbox_window_records.h"
 
+// The scroll-bar column at the right of the list and the footer below it.
+constexpr SInt16 kFolSclWid = 15;
+constexpr SInt16 kFolFotHgt = 15;
+
 // The list rectangle (its left edge moved by the horizontal scroll), the
 // header height and the page and shown rows.
 void WinFolLstClcVrw(WindowRef window);

@@ -132,6 +132,11 @@ void WinFolUpdAll(Boolean virtualOnly, Boolean resort)
         }
         WinFolSltRsz(w);
         WinFolSltUpd(w);
+        // Drawn again whole at the next update: rows of the new height leave
+        // a strip below the last one that the old rows covered.
+        Rect all;
+        GetWindowPortBounds(w, &all);
+        (void)InvalWindowRect(w, &all);  // a live window: nothing to fail
     }
 }
 

@@ -1,5 +1,7 @@
 #include "folder_windows/folder_window_events.h"
 
+#include <algorithm>
+
 #include "folder_windows/folder_columns.h"
 #include "folder_windows/folder_control_states.h"
 #include "folder_windows/folder_filter_bar.h"
@@ -12,6 +14,7 @@
 #include "platform/quickdraw/text_drawing.h"
 #include "shell/window_globals.h"
 #include "views/list_view.h"
+#include "shell/window_base.h"
 #include "views/separator_drawing.h"
 
 namespace {
@@ -38,6 +41,31 @@ void WinFolUpdFltBar(WindowRef window, const WinFolRfc *fol)
 
 }  // namespace
 
+namespace {
+
+// The strip between the list's last whole row and the footer, shorter than a
+// row: blank, so that nothing drawn there before (rows of another height,
+// in a font since changed) stays.
+void WinFolUpdBlw(WindowRef window, const WinFolRfc *fol)
+{
+    const WinLst &lst = fol->rfc.lst;
+    Rect p;
+    GetWindowPortBounds(window, &p);
+    const SInt32 rows = SInt32(lst.rect.top) + lst.pageRows * SInt32(WinGetHgt(window));
+    const Rect strip{SInt16(std::min<SInt32>(rows, p.bottom)), 0, SInt16(p.bottom - kFolFotHgt),
+                     SInt16(p.right - kFolSclWid)};
+    if (strip.bottom <= strip.top || strip.right <= strip.left)
+        return;
+    RGBColor back;
+    GetBackColor(&back);
+    const RGBColor white{0xFFFF, 0xFFFF, 0xFFFF};
+    RGBBackColor(&white);
+    EraseRect(&strip);
+    RGBBackColor(&back);
+}
+
+}  // namespace
+
 void WinFolUpd(WindowRef window)
 {
     WinFolRfc *fol = WinFolGet(window);
@@ -50,6 +78,7 @@ void WinFolUpd(WindowRef window)
     DrawControls(window);
     critical.Clc(window);
     LstUpdAll(window);
+    WinFolUpdBlw(window, fol);
 }
 
 void WinFolAct(WindowRef window, Boolean active)

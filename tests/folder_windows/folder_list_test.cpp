@@ -1051,31 +1051,36 @@ TEST_F(FolderList, DatesFollowAnotherListFontsWidths)
 }
 
 // A smaller list font chosen in Preferences while the window is open: the
-// rows are drawn again in it and nothing of the old rows is left below the
-// new last one, nor after a resize.
+// rows are drawn again in it and nothing of the old rows is left in the
+// strip between the new last row and the footer, nor after a resize; at
+// several heights, so that the strip is as high as part of an old row.
 TEST_F(FolderList, ASmallerListFontLeavesNoOldRowBelow)
 {
     Toc *toc = Fill(60);  // more rows than the window shows
-    ListFont("DejaVu Sans", 8);  // 18 points
-    WindowRef w = Open(760, 420);
-    ASSERT_NE(w, nullptr);
-    window_loop::screenshot("list_font_larger");
-    ListFont("DejaVu Sans", 2);  // 9 points
-    window_loop::run(10);
-    auto below = [&] {
-        // From the new last row down to the footer.
-        const Rect now = screen_probe::on_screen(w, WinFolGet(w)->rfc.lst.rect);
-        Rect content;
-        EXPECT_EQ(GetWindowBounds(w, kWindowContentRgn, &content), noErr);
-        const Rect strip{now.bottom, now.left, SInt16(content.bottom - 16), SInt16(now.left + 400)};
-        return screen_probe::dark_pixels(strip);
-    };
-    window_loop::screenshot("list_font_smaller");
-    EXPECT_EQ(below(), 0) << "an old row is left below the new ones";
-    SizeWindow(w, 780, 420, true);
-    WinFolPgw(w);
-    window_loop::run(10);
-    EXPECT_EQ(below(), 0) << "after a resize";
-    CloseAll();
+    for (SInt16 height : {412, 416, 420, 424}) {
+        SCOPED_TRACE(height);
+        ListFont("DejaVu Sans", 8);  // 18 points
+        WindowRef w = Open(760, height);
+        ASSERT_NE(w, nullptr);
+        ListFont("DejaVu Sans", 2);  // 9 points
+        window_loop::run(10);
+        auto below = [&] {
+            // From the new last row down to the footer.
+            const WinFolRfc *fol = WinFolGet(w);
+            const Rect rows = screen_probe::on_screen(w, fol->rfc.lst.rect);
+            const SInt16 last = SInt16(rows.top + fol->rfc.lst.pageRows * WinGetHgt(w));
+            Rect content;
+            EXPECT_EQ(GetWindowBounds(w, kWindowContentRgn, &content), noErr);
+            const Rect strip{last, content.left, SInt16(content.bottom - 15), SInt16(content.left + 400)};
+            return screen_probe::dark_pixels(strip);
+        };
+        window_loop::screenshot(("list_font_smaller_" + std::to_string(height)).c_str());
+        EXPECT_EQ(below(), 0) << "an old row is left below the new ones";
+        SizeWindow(w, 780, height, true);
+        WinFolPgw(w);
+        window_loop::run(10);
+        EXPECT_EQ(below(), 0) << "after a resize";
+        CloseAll();
+    }
     Empty(toc);
 }

@@ -278,6 +278,27 @@ TEST_F(PrefsStartup, ReadWindowPatternChosen)
     EXPECT_EQ(global_win->pat_bar, bar) << "the bar pattern the toolbars hold was replaced";
 }
 
+// Every toolbar holds the background's handle: a new choice keeps the
+// handle and gives it the chosen pattern ("Linen", 'ppat' 1022).
+TEST_F(PrefsStartup, ANewBackgroundGoesIntoTheHandleTheToolbarsHold)
+{
+    SetSystemLanguage(langEnglish);
+    GblIntPrf();
+    PixPatHandle background = global_win->pat_red;
+    ASSERT_NE(background, nullptr);
+    EXPECT_EQ((*background)->patType, 0) << "White, a one-bit pattern";
+    global_prf->pat_id = 1022;
+    PatSetWinRed();
+    ASSERT_EQ(global_win->pat_red, background);
+    EXPECT_EQ((*background)->patType, 1);
+    ASSERT_NE((*background)->pixels, nullptr);
+    EXPECT_EQ((*background)->pixels[0] & 0xFFFFFF, 0xE8E2D6u);
+    global_prf->pat_id = 1005;
+    PatSetWinRed();
+    ASSERT_EQ(global_win->pat_red, background);
+    EXPECT_EQ((*background)->patType, 0);
+}
+
 // The preferences dialog's OK chooses the patterns again while the toolbars
 // of the open windows draw with the bar pattern: that handle stays the same
 // and whole.

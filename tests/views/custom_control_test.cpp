@@ -119,20 +119,22 @@ TEST_F(CustomControl, RegionsAreTheBoundsAndAnInvisibleControlDrawsNothing)
 
 TEST_F(CustomControl, AToolbarButtonGetsItsContentsAndThePatternFace)
 {
-    PixPatHandle bar = NewPixPat();
-    global_win->pat_bar = bar;
+    // The read window's background, the one chosen in the preferences.
+    PixPatHandle background = NewPixPat();
+    PixPatHandle saved = global_win->pat_red;
+    global_win->pat_red = background;
     ControlRef c = Make(Rect{4, 4, 52, 56}, "Reply");
     PavCtlErf *r = PavCtlErfGet(c);
     WinCtlTolCtsSet(window, r, 0x11A, false);
     EXPECT_EQ(r->flags, 0x11A);
     EXPECT_EQ(r->face, kPavFacPat);
-    EXPECT_EQ(r->pattern, bar);
+    EXPECT_EQ(r->pattern, background);
     WinCtlTolCtsSet(window, r, 0x118, true);
     EXPECT_EQ(r->flags, 0x118);
     EXPECT_EQ(r->face, kPavFacPat | kPavFacUln);
     WinCtlTolCtsSet(window, nullptr, 0x102, false);  // nothing to set
-    global_win->pat_bar = nullptr;
-    DisposePixPat(bar);
+    global_win->pat_red = saved;
+    DisposePixPat(background);
 }
 
 struct HitCase {
