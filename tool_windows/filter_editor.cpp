@@ -135,6 +135,22 @@ void FilMnuIns(SInt16 id)
         InsertMenu(menu, kInsertHierarchicalMenu);
 }
 
+// The two frames' looks.  A frame drawn again paints its whole inside,
+// over the lower half of the two controls that stand across its top edge
+// without being its own (the second condition's popup, "When receiving"):
+// those are drawn again after it.
+void FilFrmHil(WinFilRfc *rfc, SInt16 hilite19, SInt16 hilite24)
+{
+    const bool changed = CtlAccGetHil(rfc->frm19) != hilite19 || CtlAccGetHil(rfc->frm24) != hilite24;
+    CtlHil(rfc->frm19, hilite19);
+    CtlHil(rfc->frm24, hilite24);
+    if (!changed)
+        return;
+    for (ControlRef c : {rfc->ctl[kFilCtlCmb], rfc->ctl[kFilCtlSrv]})
+        if (c && IsControlVisible(c))
+            Draw1Control(c);
+}
+
 }  // namespace
 
 SInt16 WinFilCtlIntMsc(WindowRef window)
@@ -237,8 +253,7 @@ void WinFilCtlHilOff(WindowRef window)
     for (SInt16 i = kFilCtlFst; i <= kFilCtlLst; i++)
         if (i < kFilCtlDwn || i > kFilCtlDel)
             CtlHil(rfc->ctl[i], kFilHilOff);
-    CtlHil(rfc->frm19, kFilHilOff);
-    CtlHil(rfc->frm24, kFilHilOff);
+    FilFrmHil(rfc, kFilHilOff, kFilHilOff);
 }
 
 void WinFilCtlHilRul(WindowRef window, const Fil &rule, bool focus)
@@ -263,8 +278,7 @@ void WinFilCtlHilRul(WindowRef window, const Fil &rule, bool focus)
         }
         CtlHil(c, s[i].enabled ? kFilHilOn : kFilHilOff);
     }
-    CtlHil(rfc->frm19, kFilHilOn);
-    CtlHil(rfc->frm24, s[kFilCtlSrv].enabled ? kFilHilOn : kFilHilOff);
+    FilFrmHil(rfc, kFilHilOn, s[kFilCtlSrv].enabled ? kFilHilOn : kFilHilOff);
     if (!focus)
         return;
     switch (FilCndGet(rule)) {

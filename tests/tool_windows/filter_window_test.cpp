@@ -500,3 +500,59 @@ TEST_F(FilterWindow, Screenshots)
 }
 
 }  // namespace
+
+namespace {
+
+// The window's pixels over the two controls that stand across a frame's top
+// edge: the second condition's popup and "When receiving".
+std::vector<UInt32> Straddling(WindowRef w, ControlRef a, ControlRef b)
+{
+    std::vector<UInt32> out;
+    for (ControlRef c : {a, b}) {
+        Rect r;
+        GetControlBounds(c, &r);
+        const std::vector<UInt32> px = screen_probe::grab(screen_probe::on_screen(w, r));
+        out.insert(out.end(), px.begin(), px.end());
+    }
+    return out;
+}
+
+}  // namespace
+
+// Opened again with a saved filter (as after a restart), and after a rule is
+// chosen with the window behind another and in front again, the controls
+// that stand across the frames' top edges look as the whole window drawn
+// afresh shows them: no frame painted over their lower half.
+TEST_F(FilterWindow, ControlsAcrossTheFramesEdgesStayWhole)
+{
+    AddRule("news@example.org");
+    Fil *b = AddRule("");
+    b->kind1 = kFilKndSiz;
+    b->actions = kFilActSrv;
+    for (int round = 0; round < 3; round++) {
+        SCOPED_TRACE(round);
+        ASSERT_NE(OpenFil(), nullptr);
+        if (round == 2) {
+            // Another rule chosen.
+            Click(Point{SInt16(Fr()->rfc.lst.rect.top + WinGetHgt(window_) * 3 / 2), 32});
+            Pump();
+        }
+        if (round >= 1) {
+            // Behind another window, then in front again.
+            WinRfcGet(window_)->activate(window_, false);
+            Pump();
+            WinRfcGet(window_)->activate(window_, true);
+            Pump();
+        }
+        const std::vector<UInt32> shown = Straddling(window_, Ctl(kFilCtlCmb), Ctl(kFilCtlSrv));
+        Snap("filters_reopened_" + std::to_string(round));
+        Rect all;
+        GetWindowPortBounds(window_, &all);
+        ASSERT_EQ(InvalWindowRect(window_, &all), noErr);
+        Pump();
+        EXPECT_EQ(shown, Straddling(window_, Ctl(kFilCtlCmb), Ctl(kFilCtlSrv)))
+            << "drawn otherwise than the whole window shows them";
+        if (round < 2)
+            Close();
+    }
+}
