@@ -1053,11 +1053,25 @@ TEST_F(FolderList, DatesFollowAnotherListFontsWidths)
 // A smaller list font chosen in Preferences while the window is open: the
 // rows are drawn again in it and nothing of the old rows is left in the
 // strip between the new last row and the footer, nor after a resize; at
-// several heights, so that the strip is as high as part of an old row.
+// heights that leave that strip almost a row high.
 TEST_F(FolderList, ASmallerListFontLeavesNoOldRowBelow)
 {
     Toc *toc = Fill(60);  // more rows than the window shows
-    for (SInt16 height : {412, 416, 420, 424}) {
+    // Heights that leave a strip of one to three pixels less than a row of
+    // the smaller font below its last row.
+    ListFont("DejaVu Sans", 2);
+    WindowRef probe = Open(760, 400);
+    ASSERT_NE(probe, nullptr);
+    const SInt16 bars = WinFolGet(probe)->rfc.lst.rect.top, row = WinGetHgt(probe);
+    CloseAll();
+    std::vector<SInt16> heights;
+    for (SInt16 left = 1; left <= 3; left++) {
+        SInt16 h = SInt16(400 + bars + 15);
+        while ((h - bars - 15) % row != row - left)
+            h++;
+        heights.push_back(h);
+    }
+    for (SInt16 height : heights) {
         SCOPED_TRACE(height);
         ListFont("DejaVu Sans", 8);  // 18 points
         WindowRef w = Open(760, height);
