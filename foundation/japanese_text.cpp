@@ -83,13 +83,56 @@ bool KnjIsEucSs3(const UInt8 *t, SInt32 i, SInt32 length)
     return t[i] == kEucSs3 && i + 2 < length && KnjIsEucByte(t[i + 1]) && KnjIsEucByte(t[i + 2]);
 }
 
-// How many bytes of the text begin no character of EUC-JP (euc true) or of
-// Shift_JIS: each such byte counts once and the reading goes on after it.  A
-// character begun by the text's last bytes and cut off by its end is no
-// fault here (a text may be cut anywhere).
-SInt32 KnjCntBad(const UInt8 *t, SInt32 length, bool euc)
+// Whether JIS X 0208 assigns the cell (row, cell), both 1-94: its 6879
+// characters fill rows 1-8 in part, the kanji rows 16-47 (first level) and
+// 48-84 (second level), and leave rows 9-15 and 85-94 empty.
+constexpr bool KnjJisHas(int row, int cell)
 {
-    SInt32 bad = 0;
+    struct Span {
+        UInt8 row, first, last;
+    };
+    constexpr Span kPartial[] = {
+        {2, 1, 14},  {2, 26, 33}, {2, 42, 48}, {2, 60, 74}, {2, 82, 89}, {2, 94, 94},  // signs
+        {3, 16, 25}, {3, 33, 58}, {3, 65, 90},                                       // digits, letters
+        {4, 1, 83},  {5, 1, 86},                                                     // kana
+        {6, 1, 24},  {6, 33, 56}, {7, 1, 33},  {7, 49, 81},                          // Greek, Cyrillic
+        {8, 1, 32},  {47, 1, 51}, {84, 1, 6},                                        // lines, last kanji
+    };
+    if (row == 1 || (row >= 16 && row <= 46) || (row >= 48 && row <= 83))
+        return true;
+    for (const Span &s : kPartial)
+        if (s.row == row && cell >= s.first && cell <= s.last)
+            return true;
+    return false;
+}
+
+// One reading of a text, EUC-JP or Shift_JIS, weighed.  `wrong` counts the
+// bytes that begin no character of the encoding (each counts once and the
+// reading goes on after it) and the characters whose code the encoding's
+// set leaves empty; a text with either is not in that encoding.  `odd`
+// weighs the characters that are whole but rarely written: a half-width
+// katakana 2, a kanji of the second level, a JIS X 0212 one or one of
+// Windows' additions to Shift_JIS (NEC's row 13, the IBM kanji) 1.  A
+// character cut off by the end of the text counts for neither (a text may
+// be cut anywhere).
+struct KnjWgh {
+    SInt32 wrong = 0;
+    SInt32 odd = 0;
+};
+
+// The weight of a JIS X 0208 pair (row and cell 1-94) read in `wgh`.
+void KnjWghJis(int row, int cell, KnjWgh *wgh)
+{
+    if (!KnjJisHas(row, cell))
+        wgh->wrong++;
+    else if (row >= 48)
+        wgh->odd++;
+}
+
+KnjWgh KnjWghRed(const UInt8 *t, SInt32 length, bool euc)
+{
+    constexpr SInt32 kKana = 2;
+    KnjWgh wgh;
     SInt32 i = 0;
     while (i < length) {
         const UInt8 b = t[i];
@@ -97,35 +140,59 @@ SInt32 KnjCntBad(const UInt8 *t, SInt32 length, bool euc)
             i++;
             continue;
         }
+        const bool cut = i + 1 >= length;
         SInt32 need = 1;  // the bytes of the character b begins
         bool whole = true;
         if (euc) {
             if (b == kEucSs2) {
                 need = 2;
-                whole = i + 1 >= length || (t[i + 1] >= 0xA1 && t[i + 1] <= 0xDF);
+                whole = cut || KnjIsKanaSjs(t[i + 1]);
+                if (whole && !cut)
+                    wgh.odd += kKana;
             } else if (b == kEucSs3) {
                 need = 3;
-                whole = (i + 1 >= length || KnjIsEucByte(t[i + 1])) && (i + 2 >= length || KnjIsEucByte(t[i + 2]));
+                whole = (cut || KnjIsEucByte(t[i + 1])) && (i + 2 >= length || KnjIsEucByte(t[i + 2]));
+                if (whole && i + 2 < length)
+                    wgh.odd++;
             } else if (KnjIsEucByte(b)) {
                 need = 2;
-                whole = i + 1 >= length || KnjIsEucByte(t[i + 1]);
+                whole = cut || KnjIsEucByte(t[i + 1]);
+                if (whole && !cut)
+                    KnjWghJis(b - 0xA0, t[i + 1] - 0xA0, &wgh);
             } else {
                 whole = false;
             }
         } else if (KnjIsLeadSjs(b)) {
             need = 2;
-            whole = i + 1 >= length || (t[i + 1] >= 0x40 && t[i + 1] <= 0xFC && t[i + 1] != 0x7F);
+            whole = cut || (t[i + 1] >= 0x40 && t[i + 1] <= 0xFC && t[i + 1] != 0x7F);
+            if (whole && !cut) {
+                if (b >= 0xFA) {
+                    wgh.odd++;  // the IBM kanji
+                } else if (b >= 0xF0) {
+                    wgh.wrong++;  // the user-defined area
+                } else {
+                    UInt8 j1 = 0, j2 = 0;
+                    KnjCnvS2J(b, t[i + 1], &j1, &j2);
+                    const int row = j1 - 0x20, cell = j2 - 0x20;
+                    if (row == 13 || (row >= 89 && row <= 92))
+                        wgh.odd++;  // NEC's signs and its copy of the IBM kanji
+                    else
+                        KnjWghJis(row, cell, &wgh);
+                }
+            }
         } else {
             whole = KnjIsKanaSjs(b);
+            if (whole)
+                wgh.odd += kKana;
         }
         if (!whole) {
-            bad++;
+            wgh.wrong++;
             i++;
         } else {
             i += need;
         }
     }
-    return bad;
+    return wgh;
 }
 
 // Whether every 8-bit byte of the text is one Shift_JIS reads as half-width
@@ -420,21 +487,25 @@ SInt16 KnjGetCde(const char *text, SInt32 length, SInt16 *code, UInt16 *mode)
     if (found == kKnjCdeNon && counted) {
         found = kKnjCdeEuc;
     }
-    // The whole text is weighed: the encoding that reads more of it as whole
-    // characters wins, so a sequence only EUC-JP allows, seen anywhere,
-    // outweighs early bytes that looked like Shift_JIS (and the other way
-    // round).  Only a text both read alike is left to the first decisive byte.
-    const SInt32 eucBad = t ? KnjCntBad(t, length, true) : 0;
-    const SInt32 sjsBad = t ? KnjCntBad(t, length, false) : 0;
-    // Text that reads whole both ways keeps the first decisive byte's
-    // answer, which for bytes all within 0xA1-0xDF is EUC-JP: hiragana and
-    // half of the kanji lie there, while mail made only of half-width
-    // katakana is rare.  Such bytes ending in an odd run are katakana, as
-    // EUC-JP would leave the last of them unpaired.
-    if (eucBad != sjsBad)
-        found = eucBad < sjsBad ? kKnjCdeEuc : kKnjCdeSjs;
-    else if (found == kKnjCdeEuc && t && KnjIsKanaOddEnd(t, length))
-        found = kKnjCdeSjs;
+    // The whole text is weighed, both readings: the one with fewer bytes
+    // that begin no character and fewer codes its set leaves empty wins, so
+    // a sequence only one encoding allows, seen anywhere, outweighs early
+    // bytes that looked like the other.  Bytes all within 0xA1-0xDF that
+    // end in an odd run are half-width katakana, as EUC-JP would leave the
+    // last of them unpaired.  Between two whole readings the one with fewer
+    // rarely written characters wins: "テスト" in EUC-JP reads in Shift_JIS as
+    // six half-width katakana.  Only a text both weigh alike is left to the
+    // first decisive byte, which for bytes all within 0xA1-0xDF is EUC-JP.
+    if (t) {
+        const KnjWgh euc = KnjWghRed(t, length, true);
+        const KnjWgh sjs = KnjWghRed(t, length, false);
+        if (euc.wrong != sjs.wrong)
+            found = euc.wrong < sjs.wrong ? kKnjCdeEuc : kKnjCdeSjs;
+        else if (found != kKnjCdeNon && KnjIsKanaOddEnd(t, length))
+            found = kKnjCdeSjs;
+        else if (euc.odd != sjs.odd)
+            found = euc.odd < sjs.odd ? kKnjCdeEuc : kKnjCdeSjs;
+    }
     if (code) {
         *code = found;
     }

@@ -31,16 +31,23 @@ enum : UInt16 {
 
 // Detects the Japanese encoding of text[0, length).  An ISO-2022-JP escape
 // met before any decisive 8-bit byte gives kKnjCdeJis.  Otherwise the whole
-// text is weighed: the encoding of EUC-JP and Shift_JIS that finds fewer
-// bytes beginning no character of its own wins (a character cut off by the
-// end of the text counts against neither).  A text both read alike is decided
-// by its first decisive byte (a byte 0x80-0x9F that begins no EUC-JP character,
-// or a half-width katakana followed by such a byte, for Shift_JIS; 0xEE-0xFE
-// for EUC-JP), else kKnjCdeEuc when 8-bit bytes that fit both were seen, else
-// kKnjCdeNon, so 8-bit bytes all within 0xA1-0xDF are EUC-JP; a text of such
-// bytes that ends in an odd run of them is Shift_JIS.  Sets *mode to
-// kKnjModAsc.  Writes *code for the answers 0, 2 and 3; for ISO-2022-JP (1)
-// it leaves *code alone and only answers 1.  Either pointer may be null.
+// text is read both as EUC-JP and as Shift_JIS, and weighed:
+//  1. the reading with fewer faults wins: bytes that begin no character, and
+//     codes its set leaves empty (a JIS X 0208 cell with no character, such
+//     as EUC-JP 0xAF 0xB8; Shift_JIS's user-defined area).  A character cut
+//     off by the end of the text counts against neither;
+//  2. 8-bit bytes all within 0xA1-0xDF that end in an odd run are Shift_JIS
+//     half-width katakana;
+//  3. the reading with fewer rarely written characters wins (a half-width
+//     katakana weighs 2; a second-level kanji, a JIS X 0212 one, NEC's row
+//     13 and the IBM kanji 1), as nkf weighs them;
+//  4. a text both weigh alike is decided by its first decisive byte (a byte
+//     0x80-0x9F that begins no EUC-JP character, or a half-width katakana
+//     followed by such a byte, for Shift_JIS; 0xEE-0xFE for EUC-JP), else
+//     kKnjCdeEuc when 8-bit bytes that fit both were seen, else kKnjCdeNon.
+// Sets *mode to kKnjModAsc.  Writes *code for the answers 0, 2 and 3; for
+// ISO-2022-JP (1) it leaves *code alone and only answers 1.  Either pointer
+// may be null.
 SInt16 KnjGetCde(const char *text, SInt32 length, SInt16 *code, UInt16 *mode);
 
 // Rewrites Japanese mail text as Shift_JIS within the same buffer (the

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "mime_tool.h"
+#include "tests/common/iconv_text.h"
 #include "tests/common/required_tools.h"
 #include "tests/common/files.h"
 #include "tests/common/run_tool.h"
@@ -592,6 +593,60 @@ TEST(KnjGetCde, WeighsTheWholeText)
         if (c.nkf) {
             EXPECT_EQ(Tool({kNkf, "--guess"}, c.text), std::string(c.nkf) + "\n") << c.what;
         }
+    }
+}
+
+// Real words in EUC-JP and in Shift_JIS (made by iconv), guessed as nkf
+// --guess guesses them.  A reading that meets a JIS X 0208 cell with no
+// character is not the text's ("ﾊﾞｯｸｱｯﾌﾟ" read as EUC-JP holds 0xAF 0xB8,
+// row 15); between two whole readings the one with fewer half-width katakana
+// and second-level kanji wins, so some even runs of half-width katakana whose
+// EUC-JP reading is first-level kanji are taken for EUC-JP, by nkf as by us.
+TEST(KnjGetCde, RealWordsAreGuessedAsNkfGuessesThem)
+{
+    REQUIRE_TOOL("nkf");
+    struct WordCase {
+        const char *word;
+        const char *written;  // iconv's name of the encoding the word is written in
+        SInt16 code;
+    };
+    const WordCase cases[] = {
+        {"ﾊﾞｯｸｱｯﾌﾟ", "SHIFT_JIS", kKnjCdeSjs},
+        {"ｺﾝﾋﾟｭｰﾀ", "SHIFT_JIS", kKnjCdeSjs},
+        {"ﾊﾟｽﾜｰﾄﾞ", "SHIFT_JIS", kKnjCdeSjs},
+        {"ｻｰﾊﾞｰ", "SHIFT_JIS", kKnjCdeSjs},
+        {"ｱﾄﾞﾚｽ", "SHIFT_JIS", kKnjCdeSjs},
+        {"ﾃｽﾄです", "SHIFT_JIS", kKnjCdeSjs},
+        {"会議", "SHIFT_JIS", kKnjCdeSjs},
+        {"バックアップ", "SHIFT_JIS", kKnjCdeSjs},
+        {"齋藤", "SHIFT_JIS", kKnjCdeSjs},
+        {"漾", "SHIFT_JIS", kKnjCdeSjs},
+        // Both readings whole, the EUC-JP one first-level kanji.
+        {"ｶﾀｶﾅ", "SHIFT_JIS", kKnjCdeEuc},
+        {"ﾌｧｲﾙ", "SHIFT_JIS", kKnjCdeEuc},
+        {"ﾌﾟﾛｸﾞﾗﾐﾝｸﾞ", "SHIFT_JIS", kKnjCdeEuc},
+        {"テスト", "EUC-JP", kKnjCdeEuc},
+        {"メール", "EUC-JP", kKnjCdeEuc},
+        {"こんにちは", "EUC-JP", kKnjCdeEuc},
+        {"東京都", "EUC-JP", kKnjCdeEuc},
+        {"添付ファイル", "EUC-JP", kKnjCdeEuc},
+        {"齋藤", "EUC-JP", kKnjCdeEuc},
+        {"漾", "EUC-JP", kKnjCdeEuc},
+        {"ﾃｽﾄです", "EUC-JP", kKnjCdeEuc},
+        // EUC-JP half-width katakana read as Shift_JIS are whole first-level
+        // kanji.
+        {"ﾊﾞｯｸｱｯﾌﾟ", "EUC-JP", kKnjCdeSjs},
+        {"ﾒｰﾙ", "EUC-JP", kKnjCdeSjs},
+    };
+    for (const WordCase &c : cases) {
+        SCOPED_TRACE(std::string(c.word) + " in " + c.written);
+        const std::string text = test_common::Iconv(c.word, c.written, "UTF-8");
+        const std::string nkf = Tool({kNkf, "--guess"}, text);
+        const SInt16 theirs = nkf.rfind("EUC-JP", 0) == 0                                     ? kKnjCdeEuc
+                              : nkf.rfind("Shift_JIS", 0) == 0 || nkf.rfind("CP932", 0) == 0 ? kKnjCdeSjs
+                                                                                             : SInt16(-1);
+        EXPECT_EQ(theirs, c.code) << "nkf --guess: " << nkf;
+        EXPECT_EQ(Detect(text), c.code);
     }
 }
 
