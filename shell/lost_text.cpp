@@ -2,12 +2,15 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "foundation/error_codes.h"
+#include "foundation/mac_roman_text.h"
 #include "platform/events/events.h"
 #include "platform/services/sound.h"
 #include "shell/event_dispatch.h"
+#include "store/name_reports.h"
 #include "store/store_reports.h"
 
 namespace {
@@ -65,7 +68,8 @@ void TxtLosShw()
     Str255 param;
     TxtLosPrm(gLost, param);
     gLost.clear();
-    DlgInfNew(kDlgInfKndNte, kNteTextLost, param);
+    // The names are UTF-8: the note draws them in the faces that hold them.
+    DlgInfNewUtf(kDlgInfKndNte, kNteTextLost, std::string(reinterpret_cast<const char *>(param + 1), param[0]).c_str());
 }
 
 void TxtLosClr() { gLost.clear(); }
@@ -82,10 +86,18 @@ void TxtLosPrm(const std::string &utf8, Str255 param)
         if (again)
             continue;
         seen.push_back(c);
-        char name[16];
-        std::snprintf(name, sizeof name, "%sU+%04X", text.empty() ? "" : " ", unsigned(c));
+        // The character itself, then its code point (which names it even
+        // where no face can draw it); a control character by its code alone.
+        std::string name = text.empty() ? "" : ", ";
+        if (c >= 0x20 && !(c >= 0x7F && c <= 0x9F)) {
+            UtfPutUni(c, &name);
+            name += ' ';
+        }
+        char code[16];
+        std::snprintf(code, sizeof code, c >= 0x20 && !(c >= 0x7F && c <= 0x9F) ? "(U+%04X)" : "U+%04X", unsigned(c));
+        name += code;
         // Room is kept for " ...".
-        if (text.size() + std::strlen(name) > 251) {
+        if (text.size() + name.size() > 251) {
             cut = true;
             break;
         }

@@ -1,6 +1,6 @@
 // Characters that text from outside the program lost: typed, pasted or
-// dropped text whose characters the program's own text (Mac Roman, or
-// Shift_JIS in a Japanese set-up) has no codes for.  The user hears a beep
+// dropped text whose characters the text it goes into (Roman text, or
+// Shift_JIS) has no codes for; all three leave them out alike.  The user hears a beep
 // at once and, at the next pause of the event loop, reads one note naming
 // them.  The note waits until the typing pauses (no key or click for two
 // seconds, EvtUsrRcn) because a window shown between two keys would catch
@@ -21,9 +21,10 @@ void TxtLosRpt(const char *utf8);
 void TxtLosShw();
 // Forgets what waits to be shown (between tests).
 void TxtLosClr();
-// The characters of the UTF-8 text as the note names them, since the note's
-// text cannot show them: "U+" and four to six hex digits each, each
-// character once, blank-separated.  A byte that begins no character counts
-// as U+FFFD.  What does not fit 255 bytes is cut after a whole name and
-// ends in " ...".
+// The characters of the UTF-8 text as the note names them, in UTF-8 (the
+// note draws it in the faces that hold each character): each character once,
+// itself and then its code point in parentheses ("日 (U+65E5)"), a control
+// character by its code point alone, comma-separated.  A byte that begins no
+// character counts as U+FFFD.  What does not fit 255 bytes is cut after a
+// whole name and ends in " ...".
 void TxtLosPrm(const std::string &utf8, Str255 param);

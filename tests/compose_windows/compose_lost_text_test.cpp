@@ -1,7 +1,8 @@
 // Characters the program's text cannot hold, typed or pasted (from another
 // program, through the host's clipboard) into a compose window in an
-// English set-up (the text is Mac Roman there): what Mac Roman
-// has is kept, and the rest is never lost without a word.  Each typing or
+// English set-up (the text is Roman there: Mac Roman, with the Latin-1
+// letters it lacks in place of some of its signs): what the text has a code
+// for is kept, and the rest is left out, never without a word.  Each typing or
 // paste that loses characters beeps once and leaves one note naming them,
 // shown once the typing has paused; text that fits says nothing.
 #include <gtest/gtest.h>
@@ -98,19 +99,21 @@ TEST_F(ComposeLostText, TypedCharactersTheTextCannotHoldAreNamedOnce)
     ASSERT_NE(body, nullptr);
     Count();
     TypeThenIdle("\u03A9\u03BC\u03AD\u03B3\u03B1, \u4F60\u597D, emoji \U0001F600, za\u017C\u00F3\u0142\u0107");
-    EXPECT_EQ(FieldText(body), Encode("MACINTOSH", "\u03A9, , emoji , za\u00F3")) << "what Mac Roman has is kept";
+    EXPECT_EQ(FieldText(body), Encode("MACINTOSH", ", , emoji , za\u00F3")) << "what the text has is kept";
     EXPECT_EQ(NewBeeps(), 1) << "one beep for the whole typing";
     ASSERT_EQ(NewReports(), 1u) << "one note";
     EXPECT_EQ(DlgInfRptGet()->code, kNteTextLost);
-    EXPECT_EQ(Param(DlgInfRptGet()), "U+03BC U+03AD U+03B3 U+03B1 U+4F60 U+597D U+1F600 U+017C U+0142 U+0107");
+    EXPECT_EQ(Param(DlgInfRptGet()), "\u03A9 (U+03A9), \u03BC (U+03BC), \u03AD (U+03AD), \u03B3 (U+03B3), "
+                                     "\u03B1 (U+03B1), \u4F60 (U+4F60), \u597D (U+597D), \U0001F600 (U+1F600), "
+                                     "\u017C (U+017C), \u0142 (U+0142), \u0107 (U+0107)");
     EXPECT_EQ(DlgInfRptGet()->shown, 1);
     EXPECT_EQ(DlgInfOpnCnt(), 1);
     Snap(FrontWindow(), "lost-text-note");
     CloseNote();
 
     // Typing goes on in the body; text that fits says nothing.
-    TypeThenIdle(" caf\u00E9 \u03C0 \u2248 \u20AC");
-    EXPECT_EQ(FieldText(body), Encode("MACINTOSH", "\u03A9, , emoji , za\u00F3 caf\u00E9 \u03C0 \u2248 \u20AC"));
+    TypeThenIdle(" caf\u00E9 \u221E \u221A \u20AC");
+    EXPECT_EQ(FieldText(body), Encode("MACINTOSH", ", , emoji , za\u00F3 caf\u00E9 \u221E \u221A \u20AC"));
     EXPECT_EQ(NewBeeps(), 0);
     EXPECT_EQ(NewReports(), 0u);
 
@@ -119,9 +122,9 @@ TEST_F(ComposeLostText, TypedCharactersTheTextCannotHoldAreNamedOnce)
     TypeThenIdle("\u0142\u0142\u0142 \u0142");
     EXPECT_EQ(NewBeeps(), 1);
     ASSERT_EQ(NewReports(), 1u);
-    EXPECT_EQ(Param(DlgInfRptGet()), "U+0142");
+    EXPECT_EQ(Param(DlgInfRptGet()), "\u0142 (U+0142)");
     CloseNote();
-    EXPECT_EQ(FieldText(body), Encode("MACINTOSH", "\u03A9, , emoji , za\u00F3 caf\u00E9 \u03C0 \u2248 \u20AC "));
+    EXPECT_EQ(FieldText(body), Encode("MACINTOSH", ", , emoji , za\u00F3 caf\u00E9 \u221E \u221A \u20AC "));
 }
 
 TEST_F(ComposeLostText, PastedCharactersTheTextCannotHoldAreNamedAtEachPaste)
@@ -146,23 +149,24 @@ TEST_F(ComposeLostText, PastedCharactersTheTextCannotHoldAreNamedAtEachPaste)
         EXPECT_EQ(NewBeeps(), 1);
         ASSERT_EQ(NewReports(), 1u);
         EXPECT_EQ(DlgInfRptGet()->code, kNteTextLost);
-        EXPECT_EQ(Param(DlgInfRptGet()), "U+03BC U+03AD U+03B3 U+03B1 U+4F60 U+597D");
+        EXPECT_EQ(Param(DlgInfRptGet()), "\u03A9 (U+03A9), \u03BC (U+03BC), \u03AD (U+03AD), \u03B3 (U+03B3), "
+                                         "\u03B1 (U+03B1), \u4F60 (U+4F60), \u597D (U+597D)");
         CloseNote();
     }
-    // Pasted text shows "?" where a character could not be kept.
-    const std::string pasted = Encode("MACINTOSH", "\u03A9???? ?? ok \u00E9");
+    // Pasted text leaves out what could not be kept, as typed text does.
+    const std::string pasted = Encode("MACINTOSH", "  ok \u00E9");
     const std::string text = FieldText(body);
     EXPECT_EQ(text.substr(0, typed.size() + pasted.size()), typed + pasted);
     ASSERT_GE(text.size(), typed.size() + 2 * pasted.size());
     EXPECT_EQ(text.substr(text.size() - pasted.size()), pasted);
 
     // Text that fits pastes without a word.
-    HostHeadless()->setClipboardText(" \u03C0 \u2248 caf\u00E9");
+    HostHeadless()->setClipboardText(" \u221E \u221A caf\u00E9");
     EXPECT_TRUE(WinWrtMnuSel(w, MnuCmdQut(19), 0));
     Pump();
     EXPECT_EQ(NewBeeps(), 0);
     EXPECT_EQ(NewReports(), 0u);
-    EXPECT_EQ(FieldText(body), text + Encode("MACINTOSH", " \u03C0 \u2248 caf\u00E9"));
+    EXPECT_EQ(FieldText(body), text + Encode("MACINTOSH", " \u221E \u221A caf\u00E9"));
 }
 
 // The note names what it can within its 255 bytes.
@@ -170,15 +174,19 @@ TEST(LostTextNote, NamesEveryCharacterOnceAndCutsBetweenNames)
 {
     Str255 param;
     TxtLosPrm("a\u00E9\xFF\U0001F600\u00E9", param);
-    EXPECT_EQ(std::string(reinterpret_cast<const char *>(param + 1), param[0]), "U+0061 U+00E9 U+FFFD U+1F600");
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(param + 1), param[0]),
+              "a (U+0061), \u00E9 (U+00E9), \uFFFD (U+FFFD), \U0001F600 (U+1F600)");
+    TxtLosPrm("\t\u0085", param);
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(param + 1), param[0]), "U+0009, U+0085");
     std::string many;
     for (UInt32 c = 0x4E00; c < 0x4E00 + 60; c++)
         many += std::string{char(0xE4), char(0xB8 + (c - 0x4E00) / 64), char(0x80 + (c - 0x4E00) % 64)};
     TxtLosPrm(many, param);
     const std::string text(reinterpret_cast<const char *>(param + 1), param[0]);
-    EXPECT_EQ(text.size(), 255u);
-    EXPECT_EQ(text.substr(0, 13), "U+4E00 U+4E01");
-    EXPECT_EQ(text.substr(text.size() - 11), " U+4E23 ...") << text;
+    // 12 bytes for the first name, 14 for each next one: 18 fit before " ...".
+    EXPECT_EQ(text.size(), 254u);
+    EXPECT_EQ(text.substr(0, 26), "\u4E00 (U+4E00), \u4E01 (U+4E01)");
+    EXPECT_EQ(text.substr(text.size() - 16), "\u4E11 (U+4E11) ...") << text;
 }
 
 }  // namespace

@@ -17,10 +17,16 @@
 #include "compose_windows/compose_window.h"
 #include "foundation/latin1_text.h"
 #include "platform/events/events.h"
+#include "platform/controls/unicode_static_text.h"
+#include "platform/dialogs/dialogs.h"
 #include "platform/host/host.h"
 #include "platform/system/script.h"
+#include "shell/event_dispatch.h"
+#include "shell/event_loop.h"
 #include "shell/font_records.h"
 #include "shell/global_records.h"
+#include "shell/information_dialogs.h"
+#include "shell/lost_text.h"
 #include "shell/job_stand_ins.h"
 #include "shell/menu_commands.h"
 #include "shell/message_window_records.h"
@@ -229,7 +235,8 @@ protected:
 
 // Another program's Japanese in an English set-up: a field of ASCII becomes
 // a Shift_JIS one and keeps it; one holding accented Mac Roman stays Mac
-// Roman, the Japanese it cannot hold shown as "?" and named.
+// Roman, the Japanese (and Korean) it cannot hold left out and named, as
+// typed text's is.
 TEST_F(EnglishHostText, JapaneseFromAnotherProgramArrivesAsPasted)
 {
     REQUIRE_TOOL(test_common::kSystemPython);
@@ -242,12 +249,78 @@ TEST_F(EnglishHostText, JapaneseFromAnotherProgramArrivesAsPasted)
                       {"body-lines", kWegBody, "", "日本語のテスト\n二行目です。\n", false, smJapanese,
                        "日本語のテスト\r二行目です。\r", ""},
                       {"mixed-after-ascii", kWegSubject, "Re ", "caf\u00E9 日本", false, smJapanese,
-                       "Re caf? 日本", "\u00E9"},
+                       "Re caf 日本", "\u00E9"},
                       {"after-accented", kWegBody, "Caf\u00E9 ", "日本 and caf\u00E9", false, smRoman,
-                       "Caf\u00E9 ?? and caf\u00E9", "日本"},
+                       "Caf\u00E9  and caf\u00E9", "日本"},
+                      {"korean-and-kanji", kWegBody, "caf\u00E9 ", "x日y 한 z", false, smRoman, "caf\u00E9 xy  z",
+                       "日한"},
                       {"quotation", kWegBody, "", "日本語のテスト\n", true, smJapanese, ">日本語のテスト\r", ""},
                   },
                   "tovano-host-paste-en");
+}
+
+// Pasted and typed text follow one rule: what the field cannot hold is left
+// out, and the note (shown once the user pauses) names each character as
+// itself and by its code point, in a text drawn in the faces that hold it.
+// A paste used to put "?" in their place, and the note gave code points only.
+TEST_F(EnglishHostText, PastedCharactersAreLeftOutAndNamedAsTypedOnesAre)
+{
+    REQUIRE_TOOL(test_common::kSystemPython);
+    ASSERT_NE(sink_.port(), 0u);
+    const DlgInfHok savedHooks = global_dlg_inf_hok;
+    DlgInfInt();
+    TxtLosInt();
+    struct Restore {
+        DlgInfHok hooks;
+        ~Restore()
+        {
+            global_dlg_inf_hok = hooks;
+            TxtLosClr();
+        }
+    } restore{savedHooks};
+    WindowRef w = NewMessage();
+    ASSERT_NE(w, nullptr);
+    Weg *doc = WinWrtGet(w)->doc;
+    WegEmt *body = FleWegFndBid(doc, kWegBody);
+    TypeInto(w, FleWegFndBid(doc, kWegTo), "friend@example.net");
+    TypeInto(w, body, "caf\u00E9 ");
+    const UInt32 reportsBefore = DlgInfRptGet()->count;
+    PasteInto(w, body, "x日y 한 z");
+    EXPECT_EQ(Shown(body), "caf\u00E9 xy  z");
+    // The user pauses; the program's own loop shows the note.
+    EvtUsrRst();
+    EventRecord e;
+    for (int i = 0; i < 10000 && (EventAvail(everyEvent, &e) || i < 3); i++)
+        EvtLopOne();
+    ASSERT_EQ(DlgInfRptGet()->count, reportsBefore + 1);
+    EXPECT_EQ(DlgInfRptGet()->code, kNteTextLost);
+    const std::string named = "日 (U+65E5), 한 (U+D55C)";
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(DlgInfRptGet()->param + 1), DlgInfRptGet()->param[0]), named);
+    // The note's text item holds the names as UTF-8.
+    WindowRef note = FrontWindow();
+    ASSERT_NE(note, nullptr);
+    DialogRef dialog = GetDialogFromWindow(note);
+    ASSERT_NE(dialog, nullptr);
+    DialogItemType type;
+    Handle item;
+    Rect box;
+    GetDialogItem(dialog, 3, &type, &item, &box);
+    Boolean utf8 = false;
+    Size size = 0;
+    ASSERT_EQ(GetControlData(reinterpret_cast<ControlRef>(item), 0, kControlStaticTextUTF8Tag, sizeof utf8, &utf8, &size),
+              noErr);
+    EXPECT_TRUE(utf8);
+    char held[64] = {};
+    ASSERT_EQ(GetControlData(reinterpret_cast<ControlRef>(item), 0, kControlStaticTextTextTag, sizeof held, held, &size),
+              noErr);
+    EXPECT_EQ(std::string(held, size_t(size)), named);
+    DlgInfClsAll();
+    reports_ = DlgInfRptGet()->count;
+    SelectWindow(w);
+    Pump();
+
+    ScratchFolder dir("tovano-host-paste-left-out");
+    EXPECT_EQ(SendNow(w, dir.path())["0 text"], Wire("caf\u00E9 xy  z"));
 }
 
 // The same in a Japanese set-up: Japanese goes in as it always did, and
@@ -263,7 +336,7 @@ TEST_F(JapaneseHostText, LatinAndJapaneseFromAnotherProgramArriveAsPasted)
                       {"latin-to", kWegTo, "", "Zo\u00EB M\u00FCller <zoe@example.org>", false, smRoman,
                        "Zo\u00EB M\u00FCller <zoe@example.org>", ""},
                       {"latin-after-japanese", kWegBody, "こんにちは ", "Zo\u00EB", false, smJapanese,
-                       "こんにちは Zo?", "\u00EB"},
+                       "こんにちは Zo", "\u00EB"},
                   },
                   "tovano-host-paste-ja");
 }
