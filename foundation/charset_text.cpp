@@ -8,6 +8,8 @@
 #include <cstring>
 
 #include "foundation/japanese_text.h"
+#include "platform/system/roman_text.h"
+#include "platform/system/script.h"
 
 namespace {
 
@@ -88,18 +90,10 @@ UInt16 ChsSjsLookUp(UInt32 c)
 
 UInt16 ChsMacLookUp(UInt32 c)
 {
-    // Apple's table names these two where iconv has other characters for
-    // the same bytes; both readings are taken, but not iconv's private-use
-    // stand-in for the apple.
-    if (c == 0x2206)
-        return 0xC6;
-    if (c == 0xF8FF)
-        return 0xF0;
-    if (c == 0xE01E)
-        return kChsNone;
-    static iconv_t mac = iconv_open("MACINTOSH", "UCS-4LE");
-    char b[8];
-    return ChsIcvOne(mac, c, b) == 1 ? UInt8(b[0]) : kChsNone;
+    // The one table the windows draw Roman text with, so that a letter comes
+    // in as the byte that shows it (Þ as 0xDE, as Latin-1 mail keeps it).
+    const int b = RomanUnicodeByte(c);
+    return b < 0 ? kChsNone : UInt16(b);
 }
 
 // The table's entry for c, looked up when first met; `none` beyond the
@@ -476,13 +470,16 @@ bool ChsCnvBck(const char *name, SInt32 length, SInt16 source, const char *in, s
         buf[length] = 0;
         alias = buf;
     }
-    iconv_t cd = iconv_open(alias, source == kChsTgtSjs ? "CP932" : "MACINTOSH");
+    // Roman text goes through its own table (as UTF-8), not iconv's Mac Roman.
+    const bool roman = source != kChsTgtSjs;
+    const std::string utf8 = roman ? RomanTextToUtf8(std::string_view(in, n)) : std::string();
+    iconv_t cd = iconv_open(alias, roman ? "UTF-8" : "CP932");
     if (cd == iconv_t(-1))
         return false;
     std::string result;
     char chunk[4096];
-    char *ip = const_cast<char *>(in);
-    size_t il = n;
+    char *ip = const_cast<char *>(roman ? utf8.data() : in);
+    size_t il = roman ? utf8.size() : n;
     while (il > 0) {
         char *op = chunk;
         size_t ol = sizeof chunk;
@@ -491,8 +488,9 @@ bool ChsCnvBck(const char *name, SInt32 length, SInt16 source, const char *in, s
         if (r != size_t(-1) || errno == E2BIG)
             continue;
         // A character the charset lacks, or a broken one: one mark for it.
-        const size_t skip = source == kChsTgtSjs && il >= 2 && ((UInt8(*ip) >= 0x81 && UInt8(*ip) <= 0x9F) ||
-                                                               (UInt8(*ip) >= 0xE0 && UInt8(*ip) <= 0xFC))
+        const size_t skip = roman ? Utf8CharacterLength(std::string_view(ip, il), 0)
+                            : il >= 2 && ((UInt8(*ip) >= 0x81 && UInt8(*ip) <= 0x9F) ||
+                                          (UInt8(*ip) >= 0xE0 && UInt8(*ip) <= 0xFC))
                                 ? 2
                                 : 1;
         ip += skip;

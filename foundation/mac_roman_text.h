@@ -2,11 +2,11 @@
 // tells whether a text has a place in ISO-8859-1, and its UTF-8 form for
 // mail that needs more than ISO-8859-1 holds.
 //
-// Each byte is one character.  The table is the one the text drawing
-// reads (glibc's MACINTOSH), so a character goes out as the one the window
-// shows: 0xC6 is the Greek capital delta, 0xDB the euro sign.  Only 0xF0,
-// which glibc gives a private code of its own, is the Apple logo's
-// customary U+F8FF.
+// Each byte is one character, read through the one table the text drawing,
+// the clipboard and the PDF port read (platform/system/roman_text.h), so a
+// character goes out as the one the window shows: 0xDB is the euro sign,
+// and the codes the ISO-8859-1 table pairs with Latin-1 letters Mac Roman
+// lacks are those letters (0xDE is Þ, 0xF0 ð).
 #pragma once
 
 #include <string>

@@ -8,6 +8,8 @@
 
 #include "foundation/japanese_text.h"
 #include "foundation/mac_roman_text.h"
+#include "platform/system/roman_text.h"
+#include "platform/system/script.h"
 
 namespace {
 
@@ -89,12 +91,7 @@ void AddLost(const std::string &found, std::string *lost)
         return;
     for (size_t i = 0; i < found.size();) {
         const size_t n = UtfWhole(found.data() + i, found.size() - i);
-        const std::string c = found.substr(i, n);
-        bool seen = false;
-        for (size_t at = lost->find(c); at != std::string::npos && !seen; at = lost->find(c, at + 1))
-            seen = (UInt8((*lost)[at]) & 0xC0) != 0x80;
-        if (!seen)
-            *lost += c;
+        Utf8AddOnce(std::string_view(found).substr(i, n), lost);
         i += n;
     }
 }
@@ -144,9 +141,5 @@ std::string MacTxtTooSjs(std::string_view text, std::string *lost) { return UtfT
 
 std::string SjsTxtTooMac(std::string_view text, std::string *lost)
 {
-    const std::string utf8 = SjsTxtTooUtf(text);
-    std::string found;
-    std::string out = Convert(utf8, "UTF-8", "MACINTOSH", "?", UtfWhole, &found);
-    AddLost(found, lost);
-    return out;
+    return RomanTextFromUtf8(SjsTxtTooUtf(text), lost, '?');
 }

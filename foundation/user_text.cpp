@@ -8,6 +8,9 @@
 #include <cstring>
 #include <new>
 
+#include "platform/system/roman_text.h"
+#include "platform/system/script.h"
+
 namespace {
 
 constexpr size_t kUsrTxtKeep = 8;  // bytes of an unfinished character kept
@@ -41,6 +44,8 @@ struct UsrTxt {
     iconv_t cd = iconv_t(-1);
     std::string pending;  // bytes that begin a character, or a CR waiting for its LF
     bool cr = false;      // the last byte converted was a CR
+    bool roman = false;   // the program's Roman text, handed to iconv as UTF-8
+    bool utf8 = false;    // iconv reads UTF-8 (Roman text so made, or UTF-8 text)
 };
 
 std::string UsrTxtCst()
@@ -73,10 +78,10 @@ UsrTxt *UsrTxtOpn(SInt16 source)
     auto *cnv = new (std::nothrow) UsrTxt;
     if (!cnv)
         return nullptr;
-    const char *from = source == kUsrTxtSjs   ? "CP932"
-                       : source == kUsrTxtLtn ? "ISO-8859-1"
-                       : source == kUsrTxtUtf ? "UTF-8"
-                                              : "MACINTOSH";
+    // Roman text is read through the table the windows draw it with.
+    cnv->roman = source == kUsrTxtMac;
+    cnv->utf8 = source != kUsrTxtSjs && source != kUsrTxtLtn;
+    const char *from = source == kUsrTxtSjs ? "CP932" : source == kUsrTxtLtn ? "ISO-8859-1" : "UTF-8";
     // Characters the user's encoding lacks come out as glibc's stand-ins
     // ("?" at worst) rather than ending the conversion.
     const std::string target = to == "UTF-8" ? to : to + "//TRANSLIT";
@@ -115,8 +120,9 @@ void UsrTxtIcv(UsrTxt *cnv, const char *text, size_t n, bool last, std::string *
         // No character of the program's text, or none of the user's
         // encoding: one mark, and the walk goes on after the byte.
         out->push_back('?');
-        in++;
-        left--;
+        const size_t skip = cnv->utf8 ? Utf8CharacterLength(std::string_view(in, left), 0) : 1;
+        in += skip;
+        left -= skip;
         iconv(cnv->cd, nullptr, nullptr, nullptr, nullptr);
     }
 }
@@ -128,8 +134,7 @@ void UsrTxtRun(UsrTxt *cnv, const char *in, size_t n, std::string *out)
     if (!cnv || !out)
         return;
     std::string text;
-    text.swap(cnv->pending);
-    text.reserve(text.size() + n);
+    text.reserve(n);
     for (size_t i = 0; i < n; i++) {
         const char c = in[i];
         // A CR ends a line; an LF right after it belongs to the same end.
@@ -140,6 +145,10 @@ void UsrTxtRun(UsrTxt *cnv, const char *in, size_t n, std::string *out)
         cnv->cr = c == '\r';
         text.push_back(c == '\r' ? '\n' : c);
     }
+    if (cnv->roman)
+        text = RomanTextToUtf8(text);
+    text.insert(0, cnv->pending);
+    cnv->pending.clear();
     UsrTxtIcv(cnv, text.data(), text.size(), false, out);
 }
 

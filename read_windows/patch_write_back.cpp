@@ -13,8 +13,10 @@
 #include "foundation/error_codes.h"
 #include "foundation/japanese_text.h"
 #include "foundation/latin1_text.h"
+#include "foundation/mac_roman_text.h"
 #include "foundation/mime_codecs.h"
 #include "platform/memory/memory.h"
+#include "platform/system/script.h"
 #include "store/header_conversion.h"
 #include "store/mime_parts.h"
 #include "store/preferences.h"
@@ -192,7 +194,8 @@ std::string Recode(const std::string &text, const char *from, const char *to)
         out.append(buf, size_t(o - buf));
         if (r == size_t(-1) && errno != E2BIG) {
             out.push_back('?');
-            const size_t skip = std::strcmp(from, "SHIFT_JIS") == 0 && left > 1 &&
+            const size_t skip = std::strcmp(from, "UTF-8") == 0 ? Utf8CharacterLength(std::string_view(in, left), 0)
+                                : std::strcmp(from, "SHIFT_JIS") == 0 && left > 1 &&
                                         ((UInt8(*in) >= 0x81 && UInt8(*in) <= 0x9F) || UInt8(*in) >= 0xE0)
                                     ? 2
                                     : 1;
@@ -208,7 +211,12 @@ std::string Recode(const std::string &text, const char *from, const char *to)
     return out;
 }
 
-const char *ProgramCharset() { return Japanese() ? "SHIFT_JIS" : "MACINTOSH"; }
+// The program's text in the charset `name`; Roman text is read through the
+// table the windows draw it with.
+std::string FromProgramText(const std::string &text, const char *name)
+{
+    return Japanese() ? Recode(text, "SHIFT_JIS", name) : Recode(MacTxtTooUtf(text), "UTF-8", name);
+}
 
 std::string ToCharset(const std::string &text, SInt16 charset, const char *name, bool top)
 {
@@ -236,7 +244,7 @@ std::string ToCharset(const std::string &text, SInt16 charset, const char *name,
         out.resize(size_t(KnjCnvSjsTooEuc(s.data(), out.data(), SInt32(s.size()))));
         return out;
     }
-    case kCstOth: return top || !name || !*name ? s : Recode(s, ProgramCharset(), name);
+    case kCstOth: return top || !name || !*name ? s : FromProgramText(s, name);
     default:
         // Text without a charset was shown as Latin-1 (or as Japanese text
         // already in the program's form).

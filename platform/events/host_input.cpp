@@ -11,6 +11,7 @@
 #include "platform/host/host.h"
 #include "platform/quickdraw/screen.h"
 #include "platform/system/date_time.h"
+#include "platform/system/roman_text.h"
 #include "platform/system/script.h"
 
 namespace {
@@ -278,23 +279,15 @@ UInt8 HostInputCharForKey(UInt16 keyCode, EventModifiers modifiers)
     return 0;
 }
 
-void HostInputAddLost(const std::string &c, std::string *lost)
-{
-    if (!lost || c.empty())
-        return;
-    // Whole characters only: a match must start at a character's first byte.
-    for (std::size_t at = lost->find(c); at != std::string::npos; at = lost->find(c, at + 1))
-        if ((UInt8((*lost)[at]) & 0xC0) != 0x80)
-            return;
-    *lost += c;
-}
+void HostInputAddLost(const std::string &c, std::string *lost) { Utf8AddOnce(c, lost); }
 
 std::string HostInputTextToScript(const std::string &utf8, std::string *lost, ScriptCode script)
 {
     if (script < 0)
         script = GetSystemScript();
-    const char *target = script == smJapanese ? "CP932" : "MACINTOSH";
-    iconv_t cd = iconv_open(target, "UTF-8");
+    if (script != smJapanese)
+        return RomanTextFromUtf8(utf8, lost);
+    iconv_t cd = iconv_open("CP932", "UTF-8");
     if (cd == iconv_t(-1))
         return std::string();
     std::string out;

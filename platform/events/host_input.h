@@ -31,10 +31,10 @@ void HostInputReset();
 // with Shift; with Control the control character.  0 when the key has none.
 UInt8 HostInputCharForKey(UInt16 keyCode, EventModifiers modifiers);
 
-// Converts UTF-8 text to a script's bytes (Mac Roman, or Shift_JIS for
-// smJapanese; the system script's when `script` is negative); characters
-// without a code there are dropped, and added to *lost (when given) in
-// UTF-8, each once.
+// Converts UTF-8 text to a script's bytes (Roman text as roman_text.h reads
+// it, or Shift_JIS for smJapanese; the system script's when `script` is
+// negative); characters without a code there are dropped, and added to *lost
+// (when given) in UTF-8, each once.
 std::string HostInputTextToScript(const std::string &utf8, std::string *lost = nullptr, ScriptCode script = -1);
 // Adds the UTF-8 character `c` to the list `lost` unless it holds it.
 void HostInputAddLost(const std::string &c, std::string *lost);

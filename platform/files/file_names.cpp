@@ -2,6 +2,7 @@
 #include "platform/files/file_names.h"
 
 #include "platform/files/files.h"
+#include "platform/system/roman_text.h"
 #include "platform/system/script.h"
 
 #include <cstdio>
@@ -12,7 +13,6 @@
 namespace files {
 namespace {
 
-const char *ScriptCharset() { return FileNameScript() == smJapanese ? "CP932" : "MACINTOSH"; }
 
 // Converts exactly; false on any byte without a form in the target.  The
 // converters are opened once per direction and reset before each use (the
@@ -42,6 +42,26 @@ bool Convert(const char *to, const char *from, const std::string &in, std::strin
     return true;
 }
 
+// A script's text in UTF-8 and back, exactly: Shift_JIS through iconv's
+// CP932, Roman text through the table the windows draw it with (so that a
+// name reads as the window shows it).
+bool ToUtf8(ScriptCode script, const std::string &bytes, std::string &utf8)
+{
+    if (script == smJapanese)
+        return Convert("UTF-8", "CP932", bytes, utf8);
+    utf8 = RomanTextToUtf8(bytes);
+    return true;
+}
+
+bool FromUtf8(ScriptCode script, const std::string &utf8, std::string &bytes)
+{
+    if (script == smJapanese)
+        return Convert("CP932", "UTF-8", utf8, bytes);
+    std::string lost;
+    bytes = RomanTextFromUtf8(utf8, &lost);
+    return lost.empty();
+}
+
 }  // namespace
 
 OSErr NameToDisk(const unsigned char *bytes, size_t length, std::string &disk)
@@ -59,7 +79,7 @@ OSErr NameToDisk(const unsigned char *bytes, size_t length, std::string &disk)
     for (char &c : mac)
         if (c == '/')
             c = ':';
-    if (!Convert("UTF-8", ScriptCharset(), mac, disk))
+    if (!ToUtf8(FileNameScript(), mac, disk))
         return bdNamErr;
     return noErr;
 }
@@ -70,7 +90,7 @@ bool NameFromDisk(const std::string &disk, std::string &bytes)
     for (char &c : swapped)
         if (c == ':')
             c = '/';
-    if (!Convert(ScriptCharset(), "UTF-8", swapped, bytes))
+    if (!FromUtf8(FileNameScript(), swapped, bytes))
         return false;
     return !bytes.empty() && bytes.size() <= kMaxNameBytes;
 }
@@ -87,12 +107,12 @@ size_t Utf8CutLength(std::string_view utf8, size_t limit)
 
 bool ScriptTextToUtf8(const std::string &bytes, ScriptCode script, std::string &utf8)
 {
-    return Convert("UTF-8", script == smJapanese ? "CP932" : "MACINTOSH", bytes, utf8);
+    return ToUtf8(script, bytes, utf8);
 }
 
 bool Utf8ToScriptText(const std::string &utf8, ScriptCode script, std::string &bytes)
 {
-    return Convert(script == smJapanese ? "CP932" : "MACINTOSH", "UTF-8", utf8, bytes);
+    return FromUtf8(script, utf8, bytes);
 }
 
 std::string Utf8ToScriptTextShown(const std::string &utf8, ScriptCode script)
@@ -122,7 +142,7 @@ std::string ShortNameFor(const std::string &disk, SInt32 id)
             if (ch == ':')
                 ch = '/';
         std::string conv;
-        if (!Convert(ScriptCharset(), "UTF-8", piece, conv) || best.size() + conv.size() > room)
+        if (!FromUtf8(FileNameScript(), piece, conv) || best.size() + conv.size() > room)
             break;
         best += conv;
         i += n;

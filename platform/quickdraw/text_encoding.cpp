@@ -1,5 +1,5 @@
-// Mac Roman and Shift_JIS to Unicode through iconv (MACINTOSH, CP932),
-// computed once per byte or byte pair and kept in tables.
+// Roman text through the Roman script's table, Shift_JIS through iconv's
+// CP932, computed once per byte or byte pair and kept in tables.
 #include "platform/quickdraw/text_encoding.h"
 
 #include <iconv.h>
@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/memory/memory.h"
+#include "platform/system/roman_text.h"
 #include "platform/system/script.h"
 
 namespace {
@@ -37,15 +38,12 @@ struct Tables {
     {
         for (int i = 0; i < 65536; ++i)
             sjisPairs[i] = 0xFFFFFFFFu;
-        iconv_t mac = iconv_open("UTF-32BE", "MACINTOSH");
         cp932 = iconv_open("UTF-32BE", "CP932");
         for (int b = 0; b < 256; ++b) {
             UInt8 byte = UInt8(b);
-            roman[size_t(b)] = b < 0x20 ? 0 : decode_one(mac, &byte, 1);
+            roman[size_t(b)] = b < 0x20 ? 0 : RomanCharUnicode(byte);
             sjisSingle[size_t(b)] = (b < 0x20 || IsShiftJISLeadByte(byte)) ? 0 : decode_one(cp932, &byte, 1);
         }
-        if (mac != iconv_t(-1))
-            iconv_close(mac);
     }
     ~Tables()
     {

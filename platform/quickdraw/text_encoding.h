@@ -1,6 +1,7 @@
-// Reading the bytes of text in a font's script as characters: Mac Roman, or
-// Shift_JIS (decoded as CP932) for Japanese fonts.  Used only to find glyphs
-// (not for use outside platform/quickdraw).
+// Reading the bytes of text in a font's script as characters: Roman text
+// (platform/system/roman_text.h), or Shift_JIS (decoded as CP932) for
+// Japanese fonts.  Used only to find glyphs (not for use outside
+// platform/quickdraw).
 #pragma once
 
 #include "platform/toolbox_types.h"

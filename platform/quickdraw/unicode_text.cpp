@@ -8,14 +8,16 @@
 #include "platform/quickdraw/fonts.h"
 #include "platform/quickdraw/ports.h"
 #include "platform/quickdraw/text_drawing.h"
+#include "platform/system/roman_text.h"
 #include "platform/system/script.h"
 
 namespace {
 
-// One converter from UTF-8 into a script's bytes, kept for the program's life.
+// One converter from UTF-8 into a script's bytes, kept for the program's life:
+// iconv's for Japanese, the Roman script's own table for Roman text.
 class Encoder {
 public:
-    explicit Encoder(const char *charset) : cd_(iconv_open(charset, "UTF-8")) {}
+    explicit Encoder(const char *charset) : cd_(charset ? iconv_open(charset, "UTF-8") : iconv_t(-1)), roman_(!charset) {}
     ~Encoder()
     {
         if (cd_ != iconv_t(-1))
@@ -27,6 +29,13 @@ public:
     // The one character's bytes in the script; false when it has none.
     bool Encode(std::string_view character, std::string *out)
     {
+        if (roman_) {
+            const int b = RomanUnicodeByte(Utf8CharacterValue(character, 0, character.size()));
+            if (b < 0)
+                return false;
+            out->assign(1, char(b));
+            return true;
+        }
         if (cd_ == iconv_t(-1))
             return false;
         iconv(cd_, nullptr, nullptr, nullptr, nullptr);
@@ -42,11 +51,12 @@ public:
 
 private:
     iconv_t cd_;
+    bool roman_;
 };
 
 Encoder &RomanEncoder()
 {
-    static Encoder e("MACINTOSH");
+    static Encoder e(nullptr);
     return e;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/events/events.h"
 #include "platform/events/host_input.h"
 #include "platform/host/host.h"
+#include "platform/system/roman_text.h"
 #include "platform/system/script.h"
 
 struct OpaqueScrapRef {
@@ -32,10 +33,9 @@ OpaqueScrapRef &theScrap()
     return scrap;
 }
 
-const char *scriptCharset(ScriptCode script) { return script == smJapanese ? "CP932" : "MACINTOSH"; }
-
-// Converts with iconv; a sequence without a form in the target becomes '?',
-// and is added to *lost when given.
+// Converts with iconv.  A character of UTF-8 without a form in the target is
+// left out, as typed text's is, and added to *lost when given; a broken
+// sequence of the script's text becomes '?'.
 std::string convert(const std::string &in, const char *from, const char *to, std::string *lost = nullptr)
 {
     iconv_t cd = iconv_open(to, from);
@@ -64,7 +64,8 @@ std::string convert(const std::string &in, const char *from, const char *to, std
             HostInputAddLost(std::string(src, skip), lost);
             src += skip;
             left -= skip;
-            out.push_back('?');
+            if (std::strcmp(from, "UTF-8") != 0)
+                out.push_back('?');
             iconv(cd, nullptr, nullptr, nullptr, nullptr);
         }
     }
@@ -103,7 +104,7 @@ std::string ScrapScriptTextToUTF8(const std::string &text, ScriptCode script)
             lf.push_back(text[i]);
         }
     }
-    return convert(lf, scriptCharset(script), "UTF-8");
+    return script == smJapanese ? convert(lf, "CP932", "UTF-8") : RomanTextToUtf8(lf);
 }
 
 std::string ScrapUTF8ToSystemText(const std::string &utf8, std::string *lost)
@@ -113,7 +114,7 @@ std::string ScrapUTF8ToSystemText(const std::string &utf8, std::string *lost)
 
 std::string ScrapUTF8ToScriptText(const std::string &utf8, ScriptCode script, std::string *lost)
 {
-    std::string text = convert(utf8, "UTF-8", scriptCharset(script), lost);
+    std::string text = script == smJapanese ? convert(utf8, "UTF-8", "CP932", lost) : RomanTextFromUtf8(utf8, lost);
     std::string cr;
     cr.reserve(text.size());
     for (size_t i = 0; i < text.size(); i++) {

@@ -62,8 +62,9 @@ enum : ScrapFlavorFlags {
 std::string ScrapScriptTextToUTF8(const std::string &text, ScriptCode script);
 
 // Conversions between text in the system script (CR line ends) and UTF-8
-// (LF line ends); characters without a form become '?' (those of the UTF-8
-// text are added to *lost, when given, each once).
+// (LF line ends).  Characters of the UTF-8 text without a form in the script
+// are left out and added to *lost (when given), each once; a broken sequence
+// of the script's text becomes '?'.
 std::string ScrapSystemTextToUTF8(const std::string &text);
 std::string ScrapUTF8ToSystemText(const std::string &utf8, std::string *lost = nullptr);
 // The same into a given script's text: what a paste gives a field or a run

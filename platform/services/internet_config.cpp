@@ -5,6 +5,7 @@
 #include "platform/services/mime_table.h"
 #include "platform/memory/memory.h"
 #include "platform/services/xdg_dirs.h"
+#include "platform/system/roman_text.h"
 #include "platform/system/script.h"
 
 #include <iconv.h>
@@ -166,8 +167,12 @@ template <typename F> ICError WithSettings(ICInstance inst, F fn)
 // Text from UTF-8 into the system script; false when it has no form there.
 bool ToSystemScript(const std::string &utf8, std::string &out)
 {
-    const char *charset = GetSystemScript() == smJapanese ? "CP932" : "MACINTOSH";
-    iconv_t cd = iconv_open(charset, "UTF-8");
+    if (GetSystemScript() != smJapanese) {
+        std::string lost;
+        out = RomanTextFromUtf8(utf8, &lost);
+        return lost.empty();
+    }
+    iconv_t cd = iconv_open("CP932", "UTF-8");
     if (cd == iconv_t(-1))
         return false;
     out.assign(utf8.size() * 2 + 8, '\0');

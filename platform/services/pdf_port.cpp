@@ -24,6 +24,7 @@
 #include "platform/quickdraw/ports.h"
 #include "platform/quickdraw/regions.h"
 #include "platform/quickdraw/text_drawing.h"
+#include "platform/system/roman_text.h"
 
 struct PdfDocument {
     std::string path;
@@ -222,7 +223,9 @@ std::string CharUtf8(const UInt8 *text, long count, long i, bool japanese, int *
         return std::string();
     if (c < 0x80)
         return std::string(1, char(c));
-    iconv_t cd = iconv_open("UTF-8", japanese ? "CP932" : "MACINTOSH");
+    if (!japanese)
+        return RomanTextToUtf8(std::string_view(reinterpret_cast<const char *>(text) + i, 1));
+    iconv_t cd = iconv_open("UTF-8", "CP932");
     if (cd == iconv_t(-1))
         return std::string();
     char in[2] = {char(text[i]), *bytes == 2 ? char(text[i + 1]) : '\0'};

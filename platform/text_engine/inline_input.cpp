@@ -11,6 +11,7 @@
 #include "platform/host/host.h"
 #include "platform/quickdraw/fonts.h"
 #include "platform/quickdraw/ports.h"
+#include "platform/system/roman_text.h"
 #include "platform/system/script.h"
 #include "platform/text_engine/engine_instance.h"
 #include "platform/text_engine/engine_core.h"
@@ -36,7 +37,12 @@ InlineState &state()
 // One character of UTF-8 in the script's bytes ("" when it has none).
 std::string convertOne(const std::string &utf8, ScriptCode script)
 {
-    iconv_t cd = iconv_open(script == smJapanese ? "CP932" : "MACINTOSH", "UTF-8");
+    if (script != smJapanese) {
+        std::string lost;
+        std::string out = RomanTextFromUtf8(utf8, &lost);
+        return lost.empty() ? out : std::string();
+    }
+    iconv_t cd = iconv_open("CP932", "UTF-8");
     if (cd == iconv_t(-1))
         return std::string();
     char out[16];

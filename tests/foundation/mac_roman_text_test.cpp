@@ -1,7 +1,8 @@
-// Mac Roman as Unicode, against iconv's MACINTOSH (what the text drawing
-// reads) and python3's mac_roman; which texts ISO-8859-1 holds, against
-// python3's codecs, and that the program's own Mac Roman to ISO-8859-1 table agrees
-// with Unicode for every character it holds.
+// Mac Roman as Unicode, against iconv's MACINTOSH outside the codes the
+// Latin-1 table pairs with Latin-1 letters (those read as the letters); which
+// texts ISO-8859-1 holds, against python3's codecs, and that the program's
+// own Mac Roman to ISO-8859-1 table agrees with Unicode for every character
+// it holds.
 #include "foundation/mac_roman_text.h"
 
 #include <gtest/gtest.h>
@@ -16,43 +17,42 @@
 
 namespace {
 
-std::string AllBytes()
+TEST(MacRomanText, UnicodeIsWhatTheWindowsDraw)
 {
-    std::string all;
+    // Bytes that neither the Latin-1 pairs nor the Apple logo's code touch
+    // are glibc's Mac Roman, as before.
+    std::string bytes;
     for (int b = 1; b < 256; b++)
-        all += char(b);
-    return all;
-}
-
-TEST(MacRomanText, UnicodeIsWhatIconvReads)
-{
-    // 0xF0 is the one byte glibc gives a private code of its own; python3
-    // reads it as the Apple logo's customary U+F8FF, as the table does.
-    std::string bytes = AllBytes();
-    bytes.erase(0xF0 - 1, 1);
+        if (std::string("\xAD\xB2\xB3\xB6\xB8\xB9\xBD\xC5\xD7\xDA\xDE\xDF\xF0\xF5\xF9\xFA\xFB\xFD\xFE\xFF").find(
+                char(b)) == std::string::npos)
+            bytes += char(b);
     EXPECT_EQ(MacTxtTooUtf(bytes), test_common::Iconv(bytes, "UTF-8", "MACINTOSH"));
-    std::string output;
-    ASSERT_TRUE(test_common::RunTool(
-        {mime_tool::Python(), "-c", "print('%04X' % ord(b'\\xf0'.decode('mac_roman')))"}, "", &output));
-    EXPECT_EQ(output, "F8FF\n");
-    EXPECT_EQ(MacChrUni(0xF0), 0xF8FFu);
-    EXPECT_EQ(MacTxtTooUtf(std::string("\xF0", 1)), "\xEF\xA3\xBF");
+    // Those twenty are the Latin-1 letters and signs the table pairs them with.
+    EXPECT_EQ(MacTxtTooUtf("\xDE\x97r\xF0ur \xFFmisson, \xBD \xDF"), "\u00DE\u00F3r\u00F0ur \u00DDmisson, \u00BD \u00A4");
+    EXPECT_EQ(MacChrUni(0xF0), 0xF0u);
     EXPECT_EQ(MacTxtTooUtf(""), "");
 }
 
-TEST(MacRomanText, Latin1HoldsWhatPythonConverts)
+TEST(MacRomanText, Latin1HoldsWhatTheTableWrites)
 {
     ASSERT_EQ(LtnInt(FOUR_CHAR_CODE("Tble"), 128, 129), 0);
-    // The bytes whose character python3's mac_roman and latin-1 codecs both
-    // have, as one line of hex.
+    // python3's latin-1 codec says which characters ISO-8859-1 holds.
     std::string fitting;
     ASSERT_TRUE(test_common::RunTool({mime_tool::Python(), "-c",
-                       "ok = []\n"
-                       "for b in range(1, 256):\n"
-                       "    try: bytes([b]).decode('mac_roman').encode('latin-1'); ok.append('%02X' % b)\n"
-                       "    except UnicodeError: pass\n"
+                                      "import sys\n"
+                                      "text = sys.stdin.buffer.read().decode('utf-8').split('\\0')\n"
+                                      "ok = []\n"
+                                      "for b, c in enumerate(text, 1):\n"
+                                      "    try: c.encode('latin-1'); ok.append('%02X' % b)\n"
+                                      "    except UnicodeError: pass\n"
                                       "print(' '.join(ok))"},
-                                     "", &fitting));
+                                     [] {
+                                         std::string lines;
+                                         for (int b = 1; b < 256; b++)
+                                             lines += MacTxtTooUtf(std::string(1, char(b))) + (b < 255 ? std::string(1, '\0') : "");
+                                         return lines;
+                                     }(),
+                                     &fitting));
     for (int b = 1; b < 256; b++) {
         const std::string one(1, char(b));
         char hex[4];
@@ -68,8 +68,9 @@ TEST(MacRomanText, Latin1HoldsWhatPythonConverts)
     }
     EXPECT_TRUE(MacTxtIssLtn("plain ASCII"));
     EXPECT_TRUE(MacTxtIssLtn("caf\x8E"));
-    EXPECT_FALSE(MacTxtIssLtn("caf\x8E \xBD"));  // Omega
-    EXPECT_FALSE(MacTxtIssLtn("12 \xDB"));       // the euro sign
+    EXPECT_TRUE(MacTxtIssLtn("\xDE\x97r\xF0ur \xBD"));  // Þórður ½
+    EXPECT_FALSE(MacTxtIssLtn("caf\x8E \xB0"));         // infinity
+    EXPECT_FALSE(MacTxtIssLtn("12 \xDB"));               // the euro sign
     gLatin1ToMacTable = nullptr;
     gMacToLatin1Table = nullptr;
 }

@@ -19,13 +19,17 @@
 #include <vector>
 
 #include "foundation/error_codes.h"
+#include "foundation/mac_roman_text.h"
 #include "platform/dialogs/navigation.h"
 #include "platform/dialogs/printing.h"
 #include "platform/host/key_codes.h"
 #include "platform/files/files.h"
 #include "platform/quickdraw/fonts.h"
+#include "platform/quickdraw/text_encoding.h"
+#include "platform/host/host.h"
 #include "read_windows/message_printing.h"
 #include "read_windows/message_saving.h"
+#include "read_windows/read_commands.h"
 #include "read_windows/read_window.h"
 #include "folder_windows/folder_save_text.h"
 #include "shell/progress_window.h"
@@ -539,6 +543,93 @@ std::string SavedText(WindowRef w, const std::string &docs)
     g_nav = {"saved.txt", "return"};
     EXPECT_EQ(WinRedMnuFleSva(w), 0);
     return ShellRead(docs + "/saved.txt");
+}
+
+// The pane's text as its fonts draw it: each style run's bytes read through
+// the glyph lookup of the run's font (its script's characters), in UTF-8.
+std::string PaneAsDrawn(WindowRef w)
+{
+    WEReference we = WinRedRfcGet(w)->we;
+    const SInt32 length = WEGetTextLength(we);
+    const auto *text = reinterpret_cast<const UInt8 *>(*WEGetText(we));
+    std::string utf8;
+    for (SInt32 at = 0; at < length;) {
+        WERunInfo run{};
+        WEGetRunInfo(at, &run, we);
+        const bool japanese = QDFontScript(run.runStyle.tsFont) == smJapanese;
+        const SInt32 end = std::max(at + 1, std::min(run.runEnd, length));
+        while (at < end) {
+            const QDTextChar c = QDNextChar(text, end, at, japanese);
+            if (text[at] == '\r')
+                utf8 += '\n';
+            else if (c.codepoint)
+                UtfPutUni(c.codepoint, &utf8);
+            at += c.bytes;
+        }
+    }
+    return utf8;
+}
+
+// Latin-1 letters and signs that Mac Roman lacks (Icelandic letters, the
+// fractions, the currency sign) are kept in the bytes the Latin-1 table
+// pairs them with; in both set-ups the pane draws them as themselves, Copy
+// gives other programs the same, Print puts them in the PDF and Save As Text
+// writes them.  They used to be drawn, copied and printed as the Mac Roman
+// characters of those bytes ("ﬁórur ˇmisson", "18 ﬂ").
+TEST_F(MessagePrinting, LatinOneLettersMacRomanLacksShowCopyPrintAndSaveAsThemselves)
+{
+    REQUIRE_TOOL("pdftotext");
+    const std::string name = "\u00DE\u00F3r\u00F0ur \u00DDmisson";
+    const std::string subject = "Fundur 18 \u00A4";
+    const std::string body = "\u00DE\u00F3r\u00F0ur, \u00F0 \u00FD \u00B9\u00B2\u00B3 \u00BC\u00BD\u00BE \u00D7 \u00F7 "
+                             "\u00AC \u00A6 \u00A4 \u00B8 \u00D0 \u00DD \u00FE.";
+    const std::string message = "From: =?ISO-8859-1?Q?=DE=F3r=F0ur_=DDmisson?= <thordur@example.is>\n"
+                                "Subject: =?ISO-8859-1?Q?Fundur_18_=A4?=\nMIME-Version: 1.0\n"
+                                "Content-Type: text/plain; charset=ISO-8859-1\n"
+                                "Content-Transfer-Encoding: 8bit\n\n" +
+                                test_common::Iconv(body, "ISO-8859-1", "UTF-8") + "\n";
+    const std::string docs = desk.root + "/docs";
+    std::filesystem::create_directories(docs);
+    const FSSpec start = ShellDesk::Spec(docs);
+    NavSetStartFolder(&start);
+    NavSetDialogShownProc(NavShown);
+    struct LocaleBack {
+        ~LocaleBack() { ResetSystemLanguageFromLocale(); }
+    } back;
+    global_prf->red_fmt_header = 1;
+    ShowOnly({3, 4});  // Subject, From
+    for (const bool japanese : {false, true}) {
+        SCOPED_TRACE(japanese ? "Japanese set-up" : "English set-up");
+        SetSystemLanguage(japanese ? langJapanese : langEnglish);
+        SetCharset(japanese ? kPrfChrJpn : kPrfChrLt1);
+        const Stored m = Incorporate(message);
+        WindowRef w = Open(m);
+        ASSERT_NE(w, nullptr);
+        SizeWindow(w, 640, 400, true);
+        WinRedRsz(w);
+        window_loop::run(6);
+        const std::string drawn = PaneAsDrawn(w);
+        for (const std::string &s : {name, subject, body})
+            EXPECT_NE(drawn.find(s), std::string::npos) << "not drawn: " << s << "\nin:\n" << drawn;
+
+        EXPECT_TRUE(WinRedMnuSel(w, MnuCmdQut(22), 0));  // Select All
+        EXPECT_TRUE(WinRedMnuSel(w, MnuCmdQut(18), 0));  // Copy
+        const std::string copied = Host()->clipboardText();
+        for (const std::string &s : {name, subject, body})
+            EXPECT_NE(copied.find(s), std::string::npos) << "not copied: " << s << "\nin:\n" << copied;
+
+        std::filesystem::remove(pdf);
+        ASSERT_TRUE(Print(w));
+        ASSERT_TRUE(std::filesystem::exists(pdf));
+        const std::string printed = Tool({"/usr/bin/pdftotext", pdf, "-"});
+        for (const std::string &s : {name, subject, body})
+            EXPECT_NE(printed.find(s), std::string::npos) << "not printed: " << s << "\nin:\n" << printed;
+
+        const std::string saved = SavedText(w, docs);
+        for (const std::string &s : {name, subject, body})
+            EXPECT_NE(saved.find(s), std::string::npos) << "not saved: " << s << "\nin:\n" << saved;
+        WinRedCls(w);
+    }
 }
 
 TEST_F(MessagePrinting, APdfFileIsAskedForNeverReplacedUnaskedAndItsPlaceIsSaid)

@@ -18,6 +18,7 @@
 #include "foundation/latin1_text.h"
 #include "platform/events/events.h"
 #include "platform/files/files.h"
+#include "platform/system/roman_text.h"
 #include "platform/system/script.h"
 #include "shell/event_dispatch.h"
 #include "shell/event_loop.h"
@@ -39,7 +40,15 @@
 
 namespace {
 
-std::string MacRoman(const std::string &utf8) { return test_common::Iconv(utf8, "MACINTOSH", "UTF-8"); }
+// Roman text as the program keeps it: Mac Roman, the Latin-1 letters it
+// lacks in the codes the Latin-1 table pairs them with.
+std::string MacRoman(const std::string &utf8)
+{
+    std::string lost;
+    const std::string bytes = RomanTextFromUtf8(utf8, &lost);
+    EXPECT_EQ(lost, "") << utf8;
+    return bytes;
+}
 
 // What is wrong with the encoded words of a header field as sent (empty when
 // nothing): each must be whole and at most 75 characters, and its own bytes
@@ -129,7 +138,7 @@ TEST_F(RomanTextSend, WhatIsTypedArrivesInTheCharsetThatHoldsIt)
         std::string to, subject, body;
         const char *charset;  // of the text part
     } cases[] = {
-        {"Omega Team <team@example.com>", "Greek \u03A9", "\u03C0 \u221E \u2260 \u03A9", "UTF-8"},
+        {"Sigma Team <team@example.com>", "Sums \u2211", "\u2211 \u221E \u221A \u0394 \u0160\u017E", "UTF-8"},
         {"buyer@example.com", "Price in \u20AC", "12 \u20AC", "UTF-8"},
         {"\u201CTypo\u201D Graphers <type@example.com>", "Quotes \u201Chere\u201D \u2013 and \u2122",
          "\u201C \u201D \u2013 \u2014 \u2022 \u2122 \u2030 \u2020\rsecond line \u2026", "UTF-8"},
@@ -137,6 +146,10 @@ TEST_F(RomanTextSend, WhatIsTypedArrivesInTheCharsetThatHoldsIt)
         // converted from Mac Roman.
         {"J\u00F6rg M\u00FCller <j@example.com>", "Caf\u00E9 cr\u00E8me",
          "Gr\u00FC\u00DFe aus K\u00F6ln: \u00F1, \u00A9, \u00B1, \u00BF, \u00A0end", "ISO-8859-1"},
+        // Latin-1 letters and signs that Mac Roman lacks, kept in the codes
+        // the Latin-1 table pairs them with, go out as themselves.
+        {"\u00DE\u00F3r\u00F0ur \u00DDmisson <thordur@example.is>", "18 \u00A4",
+         "\u00F0 \u00FD \u00B9\u00B2\u00B3 \u00BC\u00BD\u00BE \u00D7 \u00A6 \u00D0 \u00FE", "ISO-8859-1"},
         {"plain@example.com", "Plain", "plain text", "US-ASCII"},
     };
     ScratchFolder dir("tovano-roman-send");
@@ -172,9 +185,9 @@ TEST_F(RomanTextSend, LongHeadersSplitIntoWordsBetweenCharacters)
     // Two- and three-byte characters, enough for several words and lines.
     std::string subject;
     for (int i = 0; i < 8; i++)
-        subject += "\u03A9\u2248\u03C0\u2211\u220F \u221E\u2260\u2264\u2265 ";
+        subject += "\u2211\u221E\u221A\u0394\u2026 \u201C\u201D\u2013\u2014 ";
     subject += "end";
-    const std::string to = "\u03A9mega \u2211igma \u03C0i \u0394elta Team of the \u201CLong\u201D Name <team@example.com>";
+    const std::string to = "\u0160ar\u017Ea \u2211igma \u221Ei \u0394elta Team of the \u201CLong\u201D Name <team@example.com>";
     WindowRef w = Compose(to, subject, "body");
     ASSERT_NE(w, nullptr);
     const std::string data = ClickSendNow(w);
@@ -196,7 +209,7 @@ TEST_F(RomanTextSend, AnAttachedFileKeepsItsName)
     ScratchFolder files("tovano-roman-files");
     // 31 characters, the longest name a file has here: its UTF-8 form
     // takes several continuations of the parameter.
-    const std::string name = "\u03A9\u03C0\u2211 notes \u2264 \u2265 \u2260 \u221E \u2248 \u20AC \u2122 x.txt";
+    const std::string name = "\u2211\u221E\u221A notes \u0160 \u017D \u2022 \u00BD \u0394 \u20AC \u2122 x.txt";
     const std::string path = files.path() + "/" + name;
     std::ofstream(path, std::ios::binary) << "text of the file\n";
     WindowRef w = Compose("team@example.com", "File", "see the file", path);
@@ -240,12 +253,13 @@ TEST_F(RomanTextSend, ACharacterTheTextCannotHoldLeavesTheRestOfTheTyping)
         std::string toKept, bodyKept;  // what the fields keep (UTF-8)
         const char *lost;              // the note's text
     } cases[] = {
-        {false, "\u0393\u03B9\u03CE\u03C1\u03B3\u03BF\u03C2 \u03A9 <giorgos@example.org>", "before \u0416 after and more",
-         " \u03A9 <giorgos@example.org>", "before  after and more",
-         "U+0393 U+03B9 U+03CE U+03C1 U+03B3 U+03BF U+03C2 U+0416"},
+        {false, "\u0393\u03B9\u03CE\u03C1\u03B3\u03BF\u03C2 \u221E <giorgos@example.org>", "before \u0416 after and more",
+         " \u221E <giorgos@example.org>", "before  after and more",
+         "\u0393 (U+0393), \u03B9 (U+03B9), \u03CE (U+03CE), \u03C1 (U+03C1), \u03B3 (U+03B3), \u03BF (U+03BF), "
+         "\u03C2 (U+03C2), \u0416 (U+0416)"},
         {true, "\u0393\u03B9\u03CE\u03C1\u03B3\u03BF\u03C2 <giorgos@example.org>", "\u03A9\u03BC\u03AD\u03B3\u03B1 caf\u00E9 and more",
          "\u0393\u03B9\u03C1\u03B3\u03BF <giorgos@example.org>", "\u03A9\u03BC\u03B3\u03B1 caf and more",
-         "U+03CE U+03C2 U+03AD U+00E9"},
+         "\u03CE (U+03CE), \u03C2 (U+03C2), \u03AD (U+03AD), \u00E9 (U+00E9)"},
     };
     // Lost characters reported, and reports shown, as the program does: the
     // note is a window that takes the front.

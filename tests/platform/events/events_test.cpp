@@ -252,8 +252,11 @@ TEST_F(Events, TypedCharactersTheScriptLacksAreReportedOncePerText)
         LangCode language;
         std::string utf8, kept, lost;
     } cases[] = {
-        {langEnglish, "za\u017C\u00F3\u0142\u0107 \U0001F600 \u017C\u03A9", "za\x97  \xBD",
+        {langEnglish, "za\u017C\u00F3\u0142\u0107 \U0001F600 \u017C\u221E", "za\x97  \xB0",
          "\u017C\u0142\u0107\U0001F600"},
+        // Latin-1 letters Mac Roman lacks are kept in the codes the Latin-1
+        // table gives them, whose Mac Roman signs have none.
+        {langEnglish, "\u00DE\u00F3r\u00F0ur \u00BD \u03C0 \uFB01", "\xDE\x97r\xF0ur \xBD  ", "\u03C0\uFB01"},
         {langJapanese, "\u65E5\u672C \u00E9\U0001F600\u00E9", "\x93\xFA\x96\x7B ", "\u00E9\U0001F600"},
         {langEnglish, "caf\u00E9 \u2248 \u20AC", "caf\x8E \xC5 \xDB", ""},
     };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/quickdraw/unicode_text.h"
+#include "platform/system/roman_text.h"
 #include "platform/system/script.h"
 #include "qd_fixture.h"
 #include "tests/common/iconv_text.h"
@@ -14,6 +15,7 @@
 namespace {
 
 std::string Roman(const std::string &utf8) { return test_common::Iconv(utf8, "MACINTOSH", "UTF-8"); }
+std::string Latin1Pairs(const std::string &utf8) { return RomanTextFromUtf8(utf8); }
 std::string Sjis(const std::string &utf8) { return test_common::Iconv(utf8, "CP932", "UTF-8"); }
 
 constexpr SInt16 kDejaVu = 20, kMonaco = 4, kOsaka = 16384, kOsakaFixed = 16385;
@@ -22,7 +24,9 @@ TEST(UnicodeRuns, EachCharacterGoesToAFaceThatHoldsIt)
 {
     const std::string kanji = "\xE8\xB3\x87\xE6\x96\x99";  // 資料
     const std::string cafe = "caf\xC3\xA9";                 // café
-    const std::string omega = "\xCE\xA9";                   // Ω, in both scripts
+    const std::string omega = "\xCE\xA9";                   // Ω, in Shift_JIS only
+    const std::string delta = "\xCE\x94";                   // Δ, in both scripts
+    const std::string thorn = "\xC3\x9E";                   // Þ, in Roman text only
     const std::string tonos = "\xCE\xAD";                   // έ, in neither
     struct Case {
         std::string text;
@@ -36,11 +40,16 @@ TEST(UnicodeRuns, EachCharacterGoesToAFaceThatHoldsIt)
         {cafe + ".txt", kDejaVu, {{kDejaVu, Roman(cafe + ".txt")}}},
         {cafe + ".txt", kOsaka, {{kOsaka, "caf"}, {kDejaVu, Roman("\xC3\xA9")}, {kOsaka, ".txt"}}},
         {cafe + ".txt", kOsakaFixed, {{kOsakaFixed, "caf"}, {kMonaco, Roman("\xC3\xA9")}, {kOsakaFixed, ".txt"}}},
-        // Each script's own form first: Ω stays in the port's face.
-        {omega, kDejaVu, {{kDejaVu, Roman(omega)}}},
-        {omega, kOsaka, {{kOsaka, Sjis(omega)}}},
+        // Each script's own form first: Δ stays in the port's face.
+        {delta, kDejaVu, {{kDejaVu, Roman(delta)}}},
+        {delta, kOsaka, {{kOsaka, Sjis(delta)}}},
+        // Ω's Mac Roman code is ½'s in Roman text: Ω goes to the Japanese
+        // face, Þ is drawn from its Latin-1 code.
+        {omega, kDejaVu, {{kOsaka, Sjis(omega)}}},
+        {thorn + omega, kDejaVu, {{kDejaVu, "\xDE"}, {kOsaka, Sjis(omega)}}},
+        {thorn, kOsaka, {{kDejaVu, Latin1Pairs(thorn)}}},
         // Neither holds έ, nor is a stray byte or a cut character any.
-        {omega + tonos, kDejaVu, {{kDejaVu, Roman(omega) + "?"}}},
+        {delta + tonos, kDejaVu, {{kDejaVu, Roman(delta) + "?"}}},
         {"a\x80" "b\xE8\xB3", kDejaVu, {{kDejaVu, "a?b??"}}},
         {"", kDejaVu, {}},
     };
