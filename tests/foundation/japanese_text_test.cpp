@@ -215,7 +215,9 @@ TEST(KnjGetCde, DecidesOnTheFirstDecisiveByte)
         {"0xEE gives EUC-JP", "\xb0\xa1\xee\xa1", kKnjCdeEuc},
         {"0xE0 counted", "\xe0\xa1", kKnjCdeEuc},
         {"0xE0 with a trail only Shift_JIS has", "\xe0\x41", kKnjCdeSjs},
-        {"EUC single shift counted", "\x8e\xb1", kKnjCdeEuc},
+        // A half-width katakana in EUC-JP reads in Shift_JIS as a whole
+        // first-level kanji: Shift_JIS, as nkf has it.
+        {"EUC single shift weighed against a Shift_JIS kanji", "\x8e\xb1", kKnjCdeSjs},
         {"0xA0 and 0xFF passed over", "\xa0\x41\xff\x41", kKnjCdeNon},
         {"pair second byte examined only for wholeness", "\xe0\x82", kKnjCdeSjs},
         {"kana then 0x9F or below", "\xb0\x82", kKnjCdeSjs},
@@ -642,9 +644,11 @@ TEST(KnjGetCde, RealWordsAreGuessedAsNkfGuessesThem)
         SCOPED_TRACE(std::string(c.word) + " in " + c.written);
         const std::string text = test_common::Iconv(c.word, c.written, "UTF-8");
         const std::string nkf = Tool({kNkf, "--guess"}, text);
-        const SInt16 theirs = nkf.rfind("EUC-JP", 0) == 0                                     ? kKnjCdeEuc
-                              : nkf.rfind("Shift_JIS", 0) == 0 || nkf.rfind("CP932", 0) == 0 ? kKnjCdeSjs
-                                                                                             : SInt16(-1);
+        SInt16 theirs = -1;
+        if (nkf.rfind("EUC-JP", 0) == 0)
+            theirs = kKnjCdeEuc;
+        else if (nkf.rfind("Shift_JIS", 0) == 0 || nkf.rfind("CP932", 0) == 0)
+            theirs = kKnjCdeSjs;
         EXPECT_EQ(theirs, c.code) << "nkf --guess: " << nkf;
         EXPECT_EQ(Detect(text), c.code);
     }

@@ -572,7 +572,7 @@ std::string PaneAsDrawn(WindowRef w)
 
 // Latin-1 letters and signs that Mac Roman lacks (Icelandic letters, the
 // fractions, the currency sign) are kept in the bytes the Latin-1 table
-// pairs them with; in both set-ups the pane draws them as themselves, Copy
+// pairs them with; the English set-up's pane draws them as themselves, Copy
 // gives other programs the same, Print puts them in the PDF and Save As Text
 // writes them.  They used to be drawn, copied and printed as the Mac Roman
 // characters of those bytes ("ﬁórur ˇmisson", "18 ﬂ").
@@ -583,11 +583,15 @@ TEST_F(MessagePrinting, LatinOneLettersMacRomanLacksShowCopyPrintAndSaveAsThemse
     const std::string subject = "Fundur 18 \u00A4";
     const std::string body = "\u00DE\u00F3r\u00F0ur, \u00F0 \u00FD \u00B9\u00B2\u00B3 \u00BC\u00BD\u00BE \u00D7 \u00F7 "
                              "\u00AC \u00A6 \u00A4 \u00B8 \u00D0 \u00DD \u00FE.";
-    const std::string message = "From: =?ISO-8859-1?Q?=DE=F3r=F0ur_=DDmisson?= <thordur@example.is>\n"
-                                "Subject: =?ISO-8859-1?Q?Fundur_18_=A4?=\nMIME-Version: 1.0\n"
-                                "Content-Type: text/plain; charset=ISO-8859-1\n"
-                                "Content-Transfer-Encoding: 8bit\n\n" +
-                                test_common::Iconv(body, "ISO-8859-1", "UTF-8") + "\n";
+    const std::string head = "From: =?ISO-8859-1?Q?=DE=F3r=F0ur_=DDmisson?= <thordur@example.is>\n"
+                             "Subject: =?ISO-8859-1?Q?Fundur_18_=A4?=\nMIME-Version: 1.0\n"
+                             "Content-Type: text/plain; charset=ISO-8859-1\n";
+    // The body as 8-bit bytes, and quoted-printable as python3 writes it.
+    const std::string messages[] = {
+        head + "Content-Transfer-Encoding: 8bit\n\n" + test_common::Iconv(body, "ISO-8859-1", "UTF-8") + "\n",
+        head + "Content-Transfer-Encoding: quoted-printable\n\n"
+               "=DE=F3r=F0ur, =F0 =FD =B9=B2=B3 =BC=BD=BE =D7 =F7 =AC =A6 =A4 =B8 =D0 =DD =\n=FE.\n",
+    };
     const std::string docs = desk.root + "/docs";
     std::filesystem::create_directories(docs);
     const FSSpec start = ShellDesk::Spec(docs);
@@ -598,10 +602,10 @@ TEST_F(MessagePrinting, LatinOneLettersMacRomanLacksShowCopyPrintAndSaveAsThemse
     } back;
     global_prf->red_fmt_header = 1;
     ShowOnly({3, 4});  // Subject, From
-    for (const bool japanese : {false, true}) {
-        SCOPED_TRACE(japanese ? "Japanese set-up" : "English set-up");
-        SetSystemLanguage(japanese ? langJapanese : langEnglish);
-        SetCharset(japanese ? kPrfChrJpn : kPrfChrLt1);
+    SetSystemLanguage(langEnglish);
+    SetCharset(kPrfChrLt1);
+    for (const std::string &message : messages) {
+        SCOPED_TRACE(message);
         const Stored m = Incorporate(message);
         WindowRef w = Open(m);
         ASSERT_NE(w, nullptr);

@@ -2,7 +2,8 @@
 # Messages in UTF-8 and the other charsets of today's mail, made with
 # python3's email package, and what the store must keep of each: python's own
 # decoding of the subject, the sender's name and the body, encoded as the
-# program keeps text (cp932 in a Japanese set-up, mac_roman otherwise) with
+# program keeps text (cp932 in a Japanese set-up, mac_roman with the Latin-1
+# table's letters otherwise) with
 # one replacement per character those cannot hold.  In the English set-up a
 # UTF-8 message whose body has more characters that only cp932 holds than
 # characters that only mac_roman holds is kept in cp932 too.
@@ -65,17 +66,35 @@ def to_sjis(text):
     return out
 
 
-def to_mac(text):
-    out = b''
-    for ch in text:
-        if ch == '\u0394':  # iconv's reading of 0xC6 (Apple's is U+2206)
-            out += b'\xc6'
-            continue
+def roman_bytes():
+    """The program's Roman text: mac_roman, except where the Latin-1 table
+    (resources/latin1_tables.rsrc.txt) pairs a byte with a Latin-1 or
+    Windows-1252 character that mac_roman lacks: there the byte is that
+    character."""
+    import os
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'resources', 'latin1_tables.rsrc.txt')
+    text = open(path, encoding='utf-8').read()
+    block = text[text.index('"Mac Roman to ISO-8859-1"'):]
+    table = [int(h, 16) for line in block.split('\n') if line.strip().startswith('hex')
+             for h in line.split('#')[0].split()[1:]]
+    chars = {}
+    for b in range(256):
+        mac = bytes([b]).decode('mac_roman')
         try:
-            out += ch.encode('mac_roman')
-        except UnicodeEncodeError:
-            out += b'?'
-    return out
+            partner = bytes([table[b]]).decode('cp1252')
+        except UnicodeDecodeError:
+            partner = mac  # paired with a control code: the Mac Roman sign stays
+        chars[partner] = bytes([b])
+    chars['\u0394'] = b'\xc6'  # iconv's reading of 0xC6 (Apple's is U+2206)
+    chars['\u2206'] = b'\xc6'
+    return chars
+
+
+ROMAN = roman_bytes()
+
+
+def to_mac(text):
+    return b''.join(ROMAN.get(ch, b'?') for ch in text)
 
 
 def words(raw_bytes, charset, split=None):

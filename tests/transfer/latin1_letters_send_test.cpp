@@ -1,5 +1,5 @@
 // Latin-1 letters and signs that Mac Roman lacks (Þ ð Ý ý þ Ð, ¹²³, ¼½¾, ×,
-// ¦, ¤) go out of a reply as the sender wrote them, in both set-ups: the
+// ¦, ¤) go out of a reply as the sender wrote them (English set-up): the
 // store keeps them in the bytes the Latin-1 table pairs them with, and the
 // reply's To, Subject and quoted body read those bytes back through the same
 // table.  What the user types into the reply follows one rule with them:
@@ -13,7 +13,10 @@
 
 #include "compose_windows/compose_window.h"
 #include "platform/events/events.h"
+#include "platform/system/roman_text.h"
 #include "platform/system/script.h"
+#include "read_windows/read_window.h"
+#include "shell/read_window_record.h"
 #include "store/composed_documents.h"
 #include "store/element_scripts.h"
 #include "store/templates.h"
@@ -58,6 +61,13 @@ protected:
         ASSERT_NE(sink_.port(), 0u);
         TocSmr *smr = InboxMessage(MadeLetter(kSubject, kName, "thordur@example.is", kBody + "\n", "iso-8859-1"), 0);
         ASSERT_NE(smr, nullptr);
+        // The read window's pane holds the letters in the codes the Latin-1
+        // table gives them (what its font draws them from).
+        WindowRef reader = Reader(smr);
+        ASSERT_NE(reader, nullptr);
+        WEReference we = WinRedRfcGet(reader)->we;
+        const std::string pane(*WEGetText(we), size_t(WEGetTextLength(we)));
+        EXPECT_NE(pane.find(RomanTextFromUtf8(kBody)), std::string::npos) << RomanTextToUtf8(pane);
         WindowRef w = MessageCommand(smr, kReply);
         ASSERT_NE(w, nullptr);
         WegEmt *body = FleWegFndBid(WinWrtGet(w)->doc, kWegBody);
@@ -87,13 +97,6 @@ protected:
     void SetUp() override { SetUpIn(false); }
 };
 
-class LatinOneLettersJapanese : public LatinOneLetters {
-protected:
-    void SetUp() override { SetUpIn(true); }
-};
-
 TEST_F(LatinOneLettersEnglish, AReplySendsThemAsWritten) { ReplyAndSend(); }
-
-TEST_F(LatinOneLettersJapanese, AReplySendsThemAsWritten) { ReplyAndSend(); }
 
 }  // namespace

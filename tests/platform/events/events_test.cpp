@@ -258,7 +258,7 @@ TEST_F(Events, TypedCharactersTheScriptLacksAreReportedOncePerText)
         // table gives them, whose Mac Roman signs have none.
         {langEnglish, "\u00DE\u00F3r\u00F0ur \u00BD \u03C0 \uFB01", "\xDE\x97r\xF0ur \xBD  ", "\u03C0\uFB01"},
         {langJapanese, "\u65E5\u672C \u00E9\U0001F600\u00E9", "\x93\xFA\x96\x7B ", "\u00E9\U0001F600"},
-        {langEnglish, "caf\u00E9 \u2248 \u20AC", "caf\x8E \xC5 \xDB", ""},
+        {langEnglish, "caf\u00E9 \u221A \u20AC", "caf\x8E \xC3 \xDB", ""},
     };
     SetLostTextHandler(RecordLost);
     for (const Case &c : cases) {

@@ -90,7 +90,7 @@ TEST_F(Scrap, JapaneseTextRoundTripsThroughTheHostClipboard)
     EXPECT_EQ(scrapText(), expected);
 }
 
-TEST_F(Scrap, RomanTextUsesMacRoman)
+TEST_F(Scrap, RomanTextUsesMacRomanWithTheLatin1Letters)
 {
     SetSystemLanguage(0);
     const std::string utf8 = "Café – naïve “quotes” …";
@@ -98,7 +98,13 @@ TEST_F(Scrap, RomanTextUsesMacRoman)
     putText(roman);
     EXPECT_EQ(Host()->clipboardText(), utf8);
     Host()->setClipboardText("snow ☃ man");
-    EXPECT_EQ(scrapText(), "snow ? man") << "a character Mac Roman lacks becomes '?'";
+    EXPECT_EQ(scrapText(), "snow  man") << "a character the text lacks is left out, as typed text's is";
+    // The Latin-1 letters Mac Roman lacks come and go in the codes the
+    // Latin-1 table gives them; the Mac Roman signs of those codes have none.
+    putText("\xDE\x97r\xF0ur \xBD \xDF");
+    EXPECT_EQ(Host()->clipboardText(), "Þórður ½ ¤");
+    Host()->setClipboardText("Þórður ½ ¤ ﬁ π");
+    EXPECT_EQ(scrapText(), "\xDE\x97r\xF0ur \xBD \xDF  ");
 }
 
 TEST_F(Scrap, FlavorsErrorsAndClearing)
@@ -176,7 +182,7 @@ TEST_F(Scrap, UTF8GoesIntoTheScriptAsked)
         const std::string got = ScrapUTF8ToScriptText(c.utf8, c.script, &lost);
         const char *charset = c.script == smJapanese ? "CP932" : "MACINTOSH";
         std::string want;
-        // What iconv makes of each piece the script holds, '?' for the rest.
+        // What iconv makes of each piece the script holds; the rest is left out.
         const std::string utf8 = c.utf8;
         for (size_t at = 0; at < utf8.size();) {
             const UInt8 b = UInt8(utf8[at]);
@@ -186,7 +192,7 @@ TEST_F(Scrap, UTF8GoesIntoTheScriptAsked)
             if (one == "\r")
                 continue;  // CR LF is one line end
             if (std::string(c.lost).find(one) != std::string::npos)
-                want += '?';
+                continue;  // left out
             else
                 want += one == "\n" ? std::string("\r") : iconvFromUTF8(one, charset);
         }
