@@ -243,13 +243,18 @@ void WinWrtMnuEdtExpAll(WindowRef window)
     WEReference we = rfc ? fieldView(rfc->actFld) : nullptr;
     if (!we || !isExpandable(rfc->actFld->kind))
         return;
-    WESetSelection(0, 0, we);
-    for (;;) {
+    // The walk keeps its own place, on character boundaries: the engine
+    // puts a caret set inside a two-byte character back at its first byte,
+    // so stepping the selection by bytes could stand still there.  Each turn
+    // moves past the expansion, if any, and then one whole character.
+    SInt32 at = 0;
+    while (at < WEGetTextLength(we)) {
+        WESetSelection(at, at, we);
         WinWrtMnuEdtExp(window, false);
         SInt32 start = 0, end = 0;
         WEGetSelection(&start, &end, we);
-        if (end >= WEGetTextLength(we))
-            break;
-        WESetSelection(end + 1, end + 1, we);
+        SInt32 next = end > at ? end : at;
+        next += WECharByte(next, we) == smFirstByte ? 2 : 1;
+        at = next;
     }
 }

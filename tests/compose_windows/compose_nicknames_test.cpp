@@ -19,13 +19,17 @@
 #include "platform/menus/menu_drawing.h"
 #include "platform/menus/menus.h"
 #include "platform/system/bits.h"
+#include "platform/system/script.h"
 #include "platform/windows/windows.h"
+#include "shell/global_records.h"
 #include "shell/list_menus.h"
 #include "shell/menu_commands.h"
+#include "shell/text_services.h"
 #include "shell/window_base.h"
 #include "store/nicknames.h"
 #include "store/preferences.h"
 #include "store/templates.h"
+#include "tests/common/deadline.h"
 #include "tests/platform/events/host_script.h"
 
 namespace hs = host_script;
@@ -168,6 +172,64 @@ TEST_F(ComposeNicknames, TabExpandsEveryWordWhenTheOptionIsOn)
         EXPECT_NE(WinWrtGet(window_)->actFld, to_) << "Tab moved on";
     }
     BitClr(global_prf->bits_a, kPrfA_CmpKey);
+}
+
+// Tab over an address whose name is Japanese (typed through the input
+// method, or pasted from another program) walks on past it: the name is no
+// nickname and stays as it was, the nickname after it expands, and the caret
+// moves to the next field, in both set-ups.  A walk that stood still inside
+// the two-byte text would never let the key's event end: the deadline fails
+// the run instead of letting it hang.
+TEST_F(ComposeNicknames, TabWalksPastJapaneseTextAndMovesOn)
+{
+    BitSet(global_prf->bits_a, kPrfA_CmpKey);
+    // Typed text comes through the input method, as the program's start
+    // sets it up; it ends with the test, whatever happens.
+    struct InlineInput {
+        UInt8 saved = global_ges->tsm;
+        InlineInput()
+        {
+            global_ges->tsm = true;
+            TsmInt();
+        }
+        ~InlineInput()
+        {
+            TsmFin();
+            global_ges->tsm_in_use = false;
+            global_ges->tsm = saved;
+            BitClr(global_prf->bits_a, kPrfA_CmpKey);
+        }
+    } input;
+    ASSERT_TRUE(global_ges->tsm_in_use);
+    const std::string address = "山本一郎 <yamamoto@jp.example>, team";
+    // An English set-up's field takes Japanese only from another program
+    // (typed, it would be left out with a note); a Japanese one takes both.
+    const std::pair<LangCode, bool> ways[] = {{langEnglish, true}, {langJapanese, false}, {langJapanese, true}};
+    for (const auto &[language, pasted] : ways) {
+        SCOPED_TRACE(std::string(language == langJapanese ? "Japanese" : "English") + " set-up, " +
+                     (pasted ? "pasted" : "typed"));
+        SetSystemLanguage(language);
+        WindowRef w = Compose(kTepNml, nullptr, "");
+        ASSERT_NE(w, nullptr);
+        WegEmt *to = FleWegFndBid(WinWrtGet(w)->doc, kWegTo);
+        ASSERT_NE(View(to), nullptr);
+        WinWrtWegClkClk(w, to);
+        Pump();
+        if (pasted) {
+            HostHeadless()->setClipboardText(address);
+            EXPECT_TRUE(WinWrtMnuSel(w, MnuCmdQut(19), 0));  // Edit > Paste
+            Pump();
+        } else {
+            Type(address);
+        }
+        ASSERT_EQ(FieldText(to), Sjis(address));
+        {
+            test_common::Deadline bound("Tab out of a To field holding Japanese text", 30);
+            Key(0x30, 0x09);
+        }
+        EXPECT_EQ(FieldText(to), Sjis("山本一郎 <yamamoto@jp.example>, a@x,\rb@y"));
+        EXPECT_NE(WinWrtGet(w)->actFld, to) << "Tab moved on";
+    }
 }
 
 // The nickname menu pops up at the mouse; the chosen name goes in at the
