@@ -69,32 +69,47 @@ void BodTxtPrd(const std::string &line, std::string *out)
     }
 }
 
+// One line of Mac text (no line end) in its 7-bit charset, tabs expanded as
+// the format asks: the line as it goes when nothing has to break it.
+std::string BodTxtLinWhole(std::string_view text, const BodTxtFmt *format)
+{
+    std::string line(text);
+    const bool japanese = format->script < 0 ? bool(TxtScpTwoByte()) : format->script == smJapanese;
+    if (format->expandTabs && format->tabWidth)
+        line = BodTxtTab(line, format->tabWidth, japanese);
+    return format->charset == kSndChrJpn ? JisFromSjs(line) : line;
+}
+
+// The quoted-printable form of bytes, with soft breaks that keep its lines
+// short.
+std::string BodTxtQup(const std::string &bytes)
+{
+    const SInt32 m = SInt32(bytes.size());
+    std::string wire(size_t(3 * m + 3 * (3 * m / 70 + 2)), '\0');
+    wire.resize(size_t(QupEnc(bytes.data(), wire.data(), m)));
+    return wire;
+}
+
 // One line of Mac text (no line end) in its wire form, without CR LF.
 std::string BodTxtLin(std::string_view text, const BodTxtFmt *format)
 {
+    if (format->charset == kSndChrJpn) {
+        const std::string jis = BodTxtLinWhole(text, format);
+        // One octet is left for a doubled dot.
+        return format->eightBit ? BodTxtQup(jis) : BodTxtBrk(jis, size_t(kBodLinMax - 1));
+    }
+    if (format->charset != kSndChrUtf && !format->eightBit)
+        return BodTxtBrk(BodTxtLinWhole(text, format), size_t(kBodLinMax - 1));
     std::string line(text);
     const bool utf = format->script == kBodSptUtf;
     const bool japanese = format->script < 0 ? bool(TxtScpTwoByte()) : format->script == smJapanese;
     if (format->expandTabs && format->tabWidth)
         line = BodTxtTab(line, format->tabWidth, japanese);
-    const SInt32 n = SInt32(line.size());
-    std::string wire;
-    if (format->charset == kSndChrJpn) {
-        wire = JisFromSjs(line);
-    } else if (format->eightBit || format->charset == kSndChrUtf) {
-        if (format->charset != kSndChrUtf)
-            LtnMapMacTooLtnPtr(line.data(), n);
-        else if (!utf)  // text made UTF-8 already goes as it is
-            line = japanese ? SjsTxtTooUtf(line) : MacTxtTooUtf(line);
-        const SInt32 m = SInt32(line.size());
-        wire.resize(size_t(3 * m + 3 * (3 * m / 70 + 2)));
-        wire.resize(size_t(QupEnc(line.data(), wire.data(), m)));
-        return wire;  // soft breaks keep its lines short
-    } else {
-        wire = std::move(line);
-    }
-    // One octet is left for a doubled dot.
-    return BodTxtBrk(wire, size_t(kBodLinMax - 1));
+    if (format->charset != kSndChrUtf)
+        LtnMapMacTooLtnPtr(line.data(), SInt32(line.size()));
+    else if (!utf)  // text made UTF-8 already goes as it is
+        line = japanese ? SjsTxtTooUtf(line) : MacTxtTooUtf(line);
+    return BodTxtQup(line);
 }
 
 }  // namespace
@@ -126,6 +141,37 @@ SInt16 ThrBodTxtWir(const char *text, SInt32 length, const BodTxtFmt *format, Ha
         return kErrMemory;
     }
     return 0;
+}
+
+Boolean ThrBodTxtIssLng(const Weg *doc, SInt16 charset)
+{
+    BodTxtFmt format{charset, false, 0, 0, -1};
+    if (global_prf) {
+        format.expandTabs = global_prf->snd_body;
+        format.tabWidth = global_prf->tab_width;
+    }
+    for (SInt16 kind : {kWegBody, kWegFooter}) {
+        const WegEmt *e = FleWegFndBid(doc, kind);
+        Handle h = e ? FleWegGetTxt(e) : nullptr;
+        if (!h || !*h)
+            continue;
+        format.script = FleWegSptGet(e);
+        std::string text;
+        for (char c : std::string_view(*h, size_t(GetHandleSize(h))))
+            if (c != kObjectMark)
+                text += c;
+        for (size_t start = 0; start <= text.size();) {
+            size_t end = text.find_first_of("\r\n", start);
+            if (end == std::string::npos)
+                end = text.size();
+            const std::string wire = BodTxtLinWhole(std::string_view(text).substr(start, end - start), &format);
+            // A leading dot goes doubled.
+            if (wire.size() + (!wire.empty() && wire[0] == '.' ? 1 : 0) > size_t(kBodLinMax))
+                return true;
+            start = end + 1;
+        }
+    }
+    return false;
 }
 
 Boolean ThrBodTxtIssUtf(const Weg *doc)
@@ -202,7 +248,7 @@ SInt16 ThrBodTxtHed(WindowRef window)
         return 0;
     if (SInt16 err = ThrBodBnd(window, false))
         return err;
-    const bool qp = msg->charset != kSndChrJpn && (msg->eightBit || msg->charset == kSndChrUtf);
+    const bool qp = msg->eightBit || msg->charset == kSndChrUtf;
     const std::string head = std::string("Content-Type:text/plain; charset=\"") +
                              ThrCmdSndChrNam(msg->charset, msg->eightBit) +
                              "\"\r\nContent-Transfer-Encoding: " + (qp ? "quoted-printable" : "7bit") + "\r\n\r\n";

@@ -1,6 +1,7 @@
 // The text of an outgoing message: the body and then the footer, line by
 // line in the wire form of the message's character set (US-ASCII as it is,
-// ISO-8859-1 or UTF-8 quoted-printable, or ISO-2022-JP), tabs expanded when the
+// ISO-8859-1 or UTF-8 quoted-printable, or ISO-2022-JP as it is or, for a
+// text with a line too long for that, quoted-printable), tabs expanded when the
 // preferences ask for it, leading dots doubled, every line ended by CR LF.
 // Embedded-object markers never go out, and no line sent is longer than
 // kBodLinMax octets.
@@ -19,7 +20,7 @@ constexpr SInt16 kBodSptUtf = 0x7E;
 // How a text goes on the wire.
 struct BodTxtFmt {
     SInt16 charset;    // kSndChrLtn, kSndChrJpn or kSndChrUtf (quoted-printable)
-    Boolean eightBit;  // Latin: quoted-printable ISO-8859-1
+    Boolean eightBit;  // quoted-printable: Latin as ISO-8859-1, Japanese as ISO-2022-JP
     UInt8 expandTabs;  // 0: tabs stay
     UInt8 tabWidth;    // 0 expands nothing
     SInt16 script = -1;  // the text's: smRoman, smJapanese, kBodSptUtf, or -1 for the set-up's
@@ -28,10 +29,19 @@ struct BodTxtFmt {
 // The wire form of text[0, length): each piece between line ends (CR, LF or
 // CR LF) is one line ending in CR LF, so a text that ends with a line end
 // ends with one empty line more.  0x01 markers are dropped first.  A line
-// too long for kBodLinMax octets is broken between characters (ISO-2022-JP
-// back to ASCII before the break and on again after it).  0 or kErrMemory (*wire
+// of a 7-bit form too long for kBodLinMax octets is broken between characters
+// (ISO-2022-JP back to ASCII before the break and on again after it); the
+// sender picks quoted-printable for such a text (ThrBodTxtIssLng) so that
+// this never has to happen.  0 or kErrMemory (*wire
 // NULL).
 [[nodiscard]] SInt16 ThrBodTxtWir(const char *text, SInt32 length, const BodTxtFmt *format, Handle *wire);
+
+// Whether a line of the message's text (its body and footer) would be
+// longer than kBodLinMax octets in the 7-bit form of `charset` (US-ASCII, or
+// ISO-2022-JP), tabs expanded as the preferences ask.  Such a text goes
+// quoted-printable in the same charset, so that its long lines arrive whole
+// rather than broken where the receiver cannot join them again.
+Boolean ThrBodTxtIssLng(const Weg *doc, SInt16 charset);
 
 // Whether the message's text (its body and footer, Mac Roman) holds a
 // character that ISO-8859-1 has no place for, so that it goes out in UTF-8.

@@ -19,7 +19,7 @@ constexpr SInt16 kGenFromCts = 9;
 // What the send job knows of the message.
 struct GenMsg {
     Boolean attachments;  // the text holds attachments (empty files too)
-    Boolean eightBit;     // the text holds bytes of 0x80 or more
+    Boolean eightBit;     // the text goes quoted-printable (Latin: as ISO-8859-1)
     SInt16 charset;       // 1 Latin, 2 Japanese, 3 UTF-8 (8-bit as well)
     const char *mailer;   // the X-Mailer value; NULL or empty: no line
 };

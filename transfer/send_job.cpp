@@ -279,6 +279,10 @@ SInt16 ThrCmdSndSnd(WindowRef window, TocSmr *smr, Weg *doc)
     // ISO-2022-JP goes as 7bit, UTF-8 always quoted-printable.
     if (charset != kSndChrLtn)
         eightBit = charset == kSndChrUtf;
+    // A line longer than SMTP carries goes quoted-printable, in the same
+    // charset, so that it arrives whole.
+    if (!eightBit && ThrBodTxtIssLng(doc, SInt16(charset)))
+        eightBit = true;
     *msg = SndMsg{};
     msg->attachmentBytes = bytes;
     msg->eightBit = eightBit;

@@ -13,7 +13,7 @@
 struct SndMsg {
     UInt32 attachmentBytes;  // both forks of every attached file
     Boolean multipart;       // the text holds attached files (empty ones too)
-    Boolean eightBit;        // a Latin text with bytes of 0x80 or more
+    Boolean eightBit;        // the text goes quoted-printable (Latin: as ISO-8859-1)
     SInt16 charset;          // kSndChrLtn, kSndChrJpn or kSndChrUtf
     char boundary[kTxtBndMax];
 };

@@ -287,22 +287,16 @@ TEST_F(OutgoingMessage, JapaneseTextIsIso2022JpAndItsHeadersBWords)
     EXPECT_EQ(mail["rfc2047 To"], Utf8FromSjis(company, dir) + " <r@example.jp>");
     EXPECT_EQ(kept.from, "taro@example.jp");
     EXPECT_EQ(mail["0 param charset"], "ISO-2022-JP");
-    EXPECT_EQ(mail["0 cte"], "7bit");
+    // The body's line of 1,650 bytes is longer than SMTP carries: the part
+    // goes quoted-printable, so that the line arrives whole.
+    EXPECT_EQ(mail["0 cte"], "quoted-printable");
+    EXPECT_LE(std::stoi(mail["maxline"]), 998);
     // The long subject is folded into several words on continuation lines.
     EXPECT_NE(kept.data.find("?=\r\n\t=?ISO-2022-JP?B?"), std::string::npos);
-    // The body: nkf makes Shift_JIS of it again; the long line comes in
-    // pieces, each within SMTP's limit.
+    // The body: nkf makes the same Shift_JIS of it again, line for line.
     const std::string expected = bodyLine + "\r\n.\x93\xFA\x96\x7B\r\n" + longLine + "\r\n\x8F\x90\x96\xBC\r\n";
-    const std::string back = Nkf({"-J", "-s"}, mail.File("0 raw"), dir);
-    EXPECT_EQ(back.substr(0, bodyLine.size() + 9), bodyLine + "\r\n.\x93\xFA\x96\x7B\r\n");
-    auto unbroken = [](std::string s) {
-        for (size_t at; (at = s.find("\r\n")) != std::string::npos;)
-            s.erase(at, 2);
-        return s;
-    };
-    EXPECT_EQ(unbroken(back), unbroken(expected));
-    EXPECT_GT(std::count(back.begin(), back.end(), '\n'), 4);
-    EXPECT_EQ(unbroken(mail["0 text"]), unbroken(Utf8FromSjis(expected, dir)));
+    EXPECT_EQ(Nkf({"-J", "-s"}, mail.File("0 data"), dir), expected);
+    EXPECT_EQ(mail["0 text"], Utf8FromSjis(expected, dir));
 }
 
 namespace {
