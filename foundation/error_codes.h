@@ -52,6 +52,7 @@ constexpr SInt16 kErrSmtpEhlo = 41;      // EHLO or a step of AUTH LOGIN was ref
 constexpr SInt16 kErrSmtpFrom = 43;      // MAIL FROM was refused (the sender's address)
 constexpr SInt16 kErrSmtpRcpt = 44;      // RCPT TO was refused (a recipient's address)
 constexpr SInt16 kErrSmtpData = 45;      // DATA or the end of the message was refused
+constexpr SInt16 kErrSmtpNoAnswer = 114; // the end of the message got no reply: it may have been delivered
 
 // Failures of the program's own work.
 constexpr SInt16 kErrUnreported = 47;       // an end that is never reported: the remote listing was closed, no

@@ -223,8 +223,13 @@ SInt16 SmtAna(const char *line, size_t length, const char *code, Boolean *last)
     return std::strncmp(line, code, 3) == 0 ? 0 : 1;
 }
 
-SInt16 SmtAsyCmd(WindowRef window, const char *format, const char *argument, const char *code1, const char *code2,
-                 SInt16 error)
+namespace {
+
+// SmtAsyCmd, with `unanswered` the code for a command that went out whole
+// but whose reply never came to its last line (the server closed, or fell
+// silent past the stall limit).
+[[nodiscard]] SInt16 SmtAsyCmdAns(WindowRef window, const char *format, const char *argument, const char *code1,
+                                  const char *code2, SInt16 error, SInt16 unanswered)
 {
     OtpAsyEpt *ept = OtpAsyEptGet(window);
     if (!ept)
@@ -233,7 +238,7 @@ SInt16 SmtAsyCmd(WindowRef window, const char *format, const char *argument, con
     if (!FormatCommand(line, format, argument))
         return error;
     char reply[kOtpAsyLinMax + 1] = {};
-    SInt16 err = OtpAsyCmd(ept, line, code1 ? reply : nullptr);
+    SInt16 err = OtpAsyCmd(ept, line, nullptr);
     std::memset(line, 0, sizeof line);
     if (err) {
         DlgInfSetPrmTxt(reply);
@@ -241,11 +246,23 @@ SInt16 SmtAsyCmd(WindowRef window, const char *format, const char *argument, con
     }
     if (!code1)
         return 0;
+    if (OtpAsyResGet(ept, reply) != 0) {
+        DlgInfSetPrmTxt(reply);
+        return unanswered;
+    }
     bool readFailed = false;
     if (JudgeReply(ept, reply, code1, code2, &readFailed))
         return 0;
     DlgInfSetPrmTxt(reply);
-    return error;
+    return readFailed ? unanswered : error;
+}
+
+}  // namespace
+
+SInt16 SmtAsyCmd(WindowRef window, const char *format, const char *argument, const char *code1, const char *code2,
+                 SInt16 error)
+{
+    return SmtAsyCmdAns(window, format, argument, code1, code2, error, error);
 }
 
 void SmtHelNam(char *name, size_t size)
@@ -311,4 +328,9 @@ SInt16 ThrCmdSndSmtInt(WindowRef window, const char *from, const AdsEnt *const *
     return SmtAsyCmd(window, "DATA", nullptr, "354", nullptr, kErrSmtpData);
 }
 
-SInt16 SmtDatEnd(WindowRef window) { return SmtAsyCmd(window, ".", nullptr, "250", nullptr, kErrSmtpData); }
+SInt16 SmtDatEnd(WindowRef window)
+{
+    // Once the "." is out, the server holds the whole message: no answer to
+    // it tells nothing of its fate, which is not a refusal.
+    return SmtAsyCmdAns(window, ".", nullptr, "250", nullptr, kErrSmtpData, kErrSmtpNoAnswer);
+}

@@ -52,5 +52,8 @@ void SmtHelNam(char *name, size_t size);
 // the default sending account; *used receives it (may be NULL).
 [[nodiscard]] SInt16 ThrCmdSndSmtInt(WindowRef window, const char *from, const AdsEnt *const *recipients, UInt32 count, Aco **used);
 
-// Ends the data: the line "." with 250 expected (kErrSmtpData).
+// Ends the data: the line "." with 250 expected.  kErrSmtpData when the
+// server refuses it (or the line could not be sent), kErrSmtpNoAnswer when
+// the line went out but no whole reply came back (the message may have
+// been delivered).
 [[nodiscard]] SInt16 SmtDatEnd(WindowRef window);

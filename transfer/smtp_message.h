@@ -8,7 +8,7 @@
 #include "store/composed_documents.h"
 
 // The closing boundary when the message is multipart, then the end of the
-// data (".", 250 expected).  0 or kErrSmtpData.
+// data (".", 250 expected).  0, kErrSmtpData or kErrSmtpNoAnswer.
 [[nodiscard]] SInt16 ThrCmdSndSmtBodTal(WindowRef window);
 
 // Sends the sending copy `doc` (its header values encoded, folded and with

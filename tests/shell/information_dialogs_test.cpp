@@ -42,7 +42,7 @@ const SInt16 kCodes[] = {
     kErrLookup,        kErrConnect,         kErrSend,          kErrNetStart,    kErrReceive,       kErrPeerClosed,
     kErrPopGreeting,   kErrPopApop,         kErrPopUser,       kErrPopPass,     kErrPopStat,       kErrPopList,
     kErrPopUidl,       kErrPopTop,          kErrPopDele,       kErrPopInUse,    kErrPopRetr,       kErrSmtpGreeting,
-    kErrSmtpHelo,      kErrSmtpEhlo,        kErrSmtpFrom,      kErrSmtpRcpt,    kErrSmtpData,      kErrUnreported,
+    kErrSmtpHelo,      kErrSmtpEhlo,        kErrSmtpFrom,      kErrSmtpRcpt,    kErrSmtpData,      kErrSmtpNoAnswer,  kErrUnreported,
     kErrMemory,        kErrNoMailboxName,   kErrNoMailboxId,   kErrTocLoad,     kErrTocNotRebuilt, kErrNoDraft,
     kErrSystemMailbox, kErrMailboxParent,   kErrThread,        kErrHeaderName,  kErrHeaderTwice,   kErrHeaderOwn,
     kErrCancelled,     kErrIcAccount,       kErrIcAddress,     kErrDragInstall, kErrDragRemove,    kErrDragItem,

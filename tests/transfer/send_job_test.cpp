@@ -10,6 +10,7 @@
 #include <set>
 #include <filesystem>
 
+#include "tests/common/iconv_text.h"
 #include "tests/common/run_tool.h"
 #include "foundation/error_codes.h"
 #include "platform/controls/controls.h"
@@ -20,6 +21,8 @@
 #include "settings_dialogs/preferences_dialog.h"
 #include "shell/dialog_stand_ins.h"
 #include "shell/event_loop.h"
+#include "shell/global_records.h"
+#include "shell/information_dialogs.h"
 #include "shell/menu_bar.h"
 #include "shell/menu_items.h"
 #include "store/draft_files.h"
@@ -333,8 +336,35 @@ namespace {
 
 // The end of data spoiled by the server: the connection cut after the last
 // line before any reply, a 4xx and a 5xx refusal, a reply that never comes.
-// The draft stays unsent, never marked sent and still editable; sending it
-// again delivers it once (the server keeps one message per accepted end).
+// A refusal is told as one; an end without an answer says that none came
+// and that the message may have arrived.  The draft stays unsent, never
+// marked sent and still editable; sending it again delivers it once (the
+// server keeps one message per accepted end).
+// The same end without an answer in the Japanese set-up is told in its
+// words.
+TEST_F(SendJob, AnEndWithoutAnAnswerIsToldInTheJapaneseSetUpsWords)
+{
+    SetUpAs(true);
+    // The Japanese set-up's texts, as its start chooses them.
+    struct Texts {
+        UInt16 saved = global_gen->lng_base;
+        Texts() { global_gen->lng_base = 1000; }
+        ~Texts() { global_gen->lng_base = saved; }
+    } texts;
+    BitClr(global_prf->bits_b, kPrfB_SntMbx);
+    SmtpSink sink({"--data-fault", "cut"});
+    ASSERT_NE(sink.port(), 0u);
+    account_->SetText(kAcoTxtSmt, "127.0.0.1:" + std::to_string(sink.port()));
+    TocSmr *draft = Draft({"friend@example.net", "Fault", "Sent once.", kSmrQueued});
+    ASSERT_NE(CmdSndQue(0), nullptr);
+    ASSERT_TRUE(RunJobs());
+    EXPECT_EQ(LastReport(), kErrSmtpNoAnswer);
+    const std::string told(reinterpret_cast<const char *>(DlgInfRptGet()->message + 1), DlgInfRptGet()->message[0]);
+    EXPECT_NE(told.find(test_common::Iconv("届いているかもしれません", "CP932", "UTF-8")), std::string::npos)
+        << test_common::Iconv(told, "UTF-8", "CP932");
+    EXPECT_EQ(draft->flags & (kRunFlags | kSmrSent | kSmrQueued), kSmrQueued);
+}
+
 TEST_F(SendJob, ASpoiledEndOfDataLeavesTheDraftToBeSentOnceMore)
 {
     BitClr(global_prf->bits_b, kPrfB_SntMbx);
@@ -350,7 +380,12 @@ TEST_F(SendJob, ASpoiledEndOfDataLeavesTheDraftToBeSentOnceMore)
         ASSERT_TRUE(RunJobs());
         OtpAsyStlSet(0);
         EXPECT_TRUE(sink.Messages().empty());
-        EXPECT_EQ(LastReport(), kErrSmtpData);
+        const bool refused = fault == "451" || fault == "554";
+        EXPECT_EQ(LastReport(), refused ? kErrSmtpData : kErrSmtpNoAnswer);
+        const std::string told(reinterpret_cast<const char *>(DlgInfRptGet()->message + 1),
+                               DlgInfRptGet()->message[0]);
+        EXPECT_EQ(told.find("refused") != std::string::npos, refused) << told;
+        EXPECT_EQ(told.find("may have arrived") != std::string::npos, !refused) << told;
         const std::vector<TocSmr *> drafts = Drafts();
         ASSERT_NE(std::find(drafts.begin(), drafts.end(), draft), drafts.end());
         EXPECT_EQ(draft->flags & (kRunFlags | kSmrSent | kSmrQueued), kSmrQueued);

@@ -281,6 +281,38 @@ TEST_F(Smtp, EachRefusalGivesItsStepsCodeAndLine)
     }
 }
 
+// The end of the data sent whole, and then no whole reply: the server
+// closes at once, or in the middle of a reply of several lines, or says
+// nothing until the client gives up.  The message may have been delivered:
+// that is told apart from a refusal.
+TEST_F(Smtp, AnEndOfDataWithoutAReplyIsNoRefusal)
+{
+    struct Case {
+        const char *name;
+        std::vector<PopStep> after;
+        SInt16 code;
+    } const cases[] = {
+        {"closed at once", {Close()}, kErrSmtpNoAnswer},
+        {"closed inside its reply", {Send("250-queued as 12\r\n"), Close()}, kErrSmtpNoAnswer},
+        {"silent", {WaitClose()}, kErrSmtpNoAnswer},
+        {"refused", {Send("554 rejected\r\n"), Expect("QUIT"), Send("221 bye\r\n"), WaitClose()}, kErrSmtpData},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<PopStep> steps = {Send("220 ready\r\n"), Expect("EHLO " + HelloName()), Send("250 hi\r\n"),
+                                      Expect("MAIL FROM:<t@example.jp>"), Send("250 ok\r\n"),
+                                      Expect("RCPT TO:<a@example.com>"), Send("250 ok\r\n"), Expect("DATA"),
+                                      Send("354 go\r\n"), Drain(int(kBody.size())), Expect(".")};
+        steps.insert(steps.end(), c.after.begin(), c.after.end());
+        ScriptedPop server(steps);
+        ASSERT_NE(server.port(), 0u);
+        OtpAsyStlSet(std::string(c.name) == "silent" ? 2 * 60 : 0);  // give up on the silence after 2 s
+        EXPECT_EQ(Deliver(server.port(), "t@example.jp", {"a@example.com"}, kBody), c.code);
+        OtpAsyStlSet(0);
+        EXPECT_EQ(server.Finish(), "");
+    }
+}
+
 TEST_F(Smtp, MultiLineRepliesPassWhenTheirLastLineAgrees)
 {
     std::vector<PopStep> steps = {Send("220-one\r\n220-two\r\n220 three\r\n"),
