@@ -12,6 +12,7 @@
 #include "shell/global_records.h"
 #include "shell/list_saving.h"
 #include "shell/program_start.h"
+#include "shell/quit_signals.h"
 #include "store/accounts.h"
 #include "transfer/compose_command.h"
 #include "transfer/jobs.h"
@@ -24,6 +25,15 @@
 #include "views/object_hooks.h"
 
 namespace {
+
+// The quit signals are answered from the first moment the program's own
+// code runs, before its static objects are made and main() is reached:
+// only the loading of the libraries comes before.
+__attribute__((constructor(101))) void QuitSignalsFirst()
+{
+    // A failure is told on stderr by ShlMan's SigQutIns.
+    (void)SigQutHdlIns();
+}
 
 void InstallUpperLayers()
 {

@@ -5,7 +5,8 @@
 #              its own test, which plants each fault in a copy of the tree;
 #              and the glossary check (scripts/glossary_check.py): every
 #              name docs/glossary.md gives is the code's, every syllable the
-#              code's names use has its row; then its own test
+#              code's names use has its row; then its own test; and the
+#              test of this script's interrupts
 #   sanitized  AddressSanitizer and UndefinedBehaviorSanitizer build (warnings
 #              are errors, the benchmarks compiled too); each test program
 #              run whole, its tests in a random order (the seed is printed),
@@ -40,8 +41,18 @@ done
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 jobs=${TOVANO_JOBS:-$(nproc)}
-# An interrupt ends the whole run, not only the step it fell in.
-trap 'echo "test.sh: interrupted" >&2; exit 130' INT TERM
+# An interrupt ends the whole run, not only the step it fell in.  The step
+# runs as a job of its own (a process group) that the script waits for:
+# a signal to the script alone (SIGTERM from a CI runner or kill) is taken
+# at once, not when the step is over, and the trap ends the step's whole
+# group; Ctrl-C, which reaches only the terminal's group, goes the same way.
+step_pid=
+interrupted() {
+  echo "test.sh: interrupted" >&2
+  [ -z "$step_pid" ] || kill -TERM -- "-$step_pid" 2>/dev/null
+  exit 130
+}
+trap interrupted INT TERM
 
 # The commands of one step; run in a subshell with -e, so the step ends at
 # its first failing command.
@@ -51,7 +62,8 @@ step() {
       /usr/bin/python3 "$top/scripts/layer_check.py"
       /usr/bin/python3 "$top/tests/scripts/layer_check_test.py"
       /usr/bin/python3 "$top/scripts/glossary_check.py"
-      /usr/bin/python3 "$top/tests/scripts/glossary_check_test.py" ;;
+      /usr/bin/python3 "$top/tests/scripts/glossary_check_test.py"
+      /usr/bin/python3 "$top/tests/scripts/test_script_test.py" ;;
     sanitized)
       "$top/scripts/build.sh" test
       "$top/scripts/shuffled.sh" "$top/build/test" ;;
@@ -75,8 +87,13 @@ failed=0
 for s in "${steps[@]}"; do
   echo "==== test.sh: $s"
   start=$SECONDS
-  (set -e; step "$s")
+  set -m
+  (set -e; step "$s") </dev/null &
+  step_pid=$!
+  set +m
+  wait "$step_pid"
   status=$?
+  step_pid=
   took=$((SECONDS - start))
   if [ "$status" -eq 0 ]; then
     result=passed

@@ -94,6 +94,14 @@ void ShlExt(int status)
 
 void ShlMan(int argc, char **argv, const ShlUpp &upper)
 {
+    // First of all (the program may have installed the handlers even
+    // earlier), so that a signal gets one answer from the first moment of a
+    // start: a logout, a hang-up or Ctrl-C quits as the Quit command does,
+    // with the store saved and the launch socket removed.  One that comes
+    // before the event loop runs is taken by its first pass; a second start
+    // that hands over ends with 0 all the same.
+    if (!SigQutIns())
+        std::fprintf(stderr, "tovano: the quit signals could not be set up; a signal ends the program unsaved\n");
     // Before anything is shown or read: a second start on the same store
     // only hands its events to the running instance.
     Boolean forwarded = false;
@@ -106,10 +114,6 @@ void ShlMan(int argc, char **argv, const ShlUpp &upper)
     }
     if (forwarded)
         std::_Exit(0);
-    // From here on a logout, a hang-up or Ctrl-C quits as the Quit command
-    // does, with the store saved and the launch socket removed.
-    if (!SigQutIns())
-        std::fprintf(stderr, "tovano: the quit signals could not be set up; a signal ends the program unsaved\n");
     if (const SInt16 err = ShlInt(upper)) {
         ShlRptLin(err, DlgInfPrmGet());
         ShlExt(1);

@@ -49,16 +49,16 @@ void SigQutLopWak(int fd, short, void *)
 
 int SigQutSts(int signo) { return 128 + signo; }
 
-bool SigQutIns()
+bool SigQutHdlIns()
 {
-    if (sig_qut_pipe[0] >= 0)
-        return true;
+    static int done = -1;  // -1 not yet; else the answer of the first call
+    if (done >= 0)
+        return done != 0;
+    done = 0;
     if (::pipe2(sig_qut_pipe, O_NONBLOCK | O_CLOEXEC) != 0) {
         sig_qut_pipe[0] = sig_qut_pipe[1] = -1;
         return false;
     }
-    if (IOPollAdd(sig_qut_pipe[0], POLLIN, SigQutLopWak, nullptr) != noErr)
-        return false;
     struct sigaction action {};
     action.sa_handler = SigQutHdl;
     sigemptyset(&action.sa_mask);
@@ -66,9 +66,30 @@ bool SigQutIns()
     // nothing had happened.
     action.sa_flags = SA_RESTART;
     bool all = true;
-    for (int signo : {SIGTERM, SIGHUP, SIGINT})
+    sigset_t mine;
+    sigemptyset(&mine);
+    for (int signo : {SIGTERM, SIGHUP, SIGINT}) {
         all = ::sigaction(signo, &action, nullptr) == 0 && all;
-    return all;
+        sigaddset(&mine, signo);
+    }
+    // A signal that came while whoever started the program held it back
+    // (blocked across the exec) is taken now, by the handler.
+    done = ::sigprocmask(SIG_UNBLOCK, &mine, nullptr) == 0 && all;
+    return done != 0;
+}
+
+bool SigQutIns()
+{
+    static bool polled = false;
+    const bool handled = SigQutHdlIns();
+    if (sig_qut_pipe[0] < 0)
+        return false;
+    if (!polled) {
+        if (IOPollAdd(sig_qut_pipe[0], POLLIN, SigQutLopWak, nullptr) != noErr)
+            return false;
+        polled = true;
+    }
+    return handled;
 }
 
 bool SigQutPol(bool quitting)

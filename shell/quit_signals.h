@@ -6,9 +6,18 @@
 // signal while that quit runs ends the process at once.
 #pragma once
 
-// Installs the handlers and the pipe.  Once is enough; a later call does
-// nothing.  False when the pipe or a handler cannot be set up (the signals
-// then keep their default action).
+// Installs the handlers and the pipe, and unblocks the three signals, so
+// that one held back before the program ran is taken at once.  Needs
+// nothing else of the program: the program calls it from the first moment
+// its own code runs (before its static objects are made).  A signal that
+// comes before the event loop runs waits for its first pass.  Once is
+// enough; a later call does nothing.  False when the pipe or a handler
+// cannot be set up (the signals then keep their default action).
+[[nodiscard]] bool SigQutHdlIns();
+
+// SigQutHdlIns() if it was not called yet, then the watch of the pipe that
+// wakes the event loop.  Once is enough; a later call does nothing.  False
+// when something of it cannot be set up.
 [[nodiscard]] bool SigQutIns();
 
 // Polled by the event loop at each pass with whether the program is

@@ -66,6 +66,29 @@ TEST(SignalQuitDeathTest, ACancelledQuitLetsTheNextSignalAskAgain)
         ::testing::ExitedWithCode(0), "");
 }
 
+TEST(SignalQuitDeathTest, ASignalHeldBackBeforeTheHandlersWentInIsTakenOnce)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (int signo : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(signo);
+        EXPECT_EXIT(
+            {
+                // Blocked by whoever started the program, and already sent.
+                sigset_t held;
+                sigemptyset(&held);
+                sigaddset(&held, signo);
+                Need(sigprocmask(SIG_BLOCK, &held, nullptr) == 0, 10);
+                raise(signo);
+                Need(SigQutHdlIns(), 11);  // unblocks: the handler takes it
+                Need(SigQutIns(), 12);     // the loop's wake-up, later
+                Need(SigQutPol(false), 13);
+                Need(!SigQutPol(true), 14);
+                std::_Exit(0);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+}
+
 TEST(SignalQuit, TheSecondSignalsStatusIsTheShellsForASignal)
 {
     EXPECT_EQ(SigQutSts(SIGTERM), 143);

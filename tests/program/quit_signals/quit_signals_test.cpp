@@ -126,8 +126,9 @@ int LinesWith(const std::string &errors, size_t from, const std::string &word)
 }
 
 // Ends the program with `signo` and checks how it ended: an orderly signal
-// after the start came up quits with status 0; before the quit signals are
-// set up (the first moments of a start) the signal's default ends it.
+// after the start came up quits with status 0; while the libraries are
+// still being loaded, before any of the program's own code runs, the
+// signal's default ends it.
 void EndWith(ProgramSession &s, int signo, bool wasUp)
 {
     s.signal(signo);
@@ -172,6 +173,44 @@ void SweepTheFirstStart(bool headless, const std::vector<int> &moments)
             EXPECT_TRUE(ExpectWholeStore(s).empty());
             EXPECT_EQ(DraftCount(s), 0);
         }
+    }
+}
+
+// A signal that came before the program could run any code of its own
+// (held back by whoever started it, blocked and pending across the exec) is
+// answered as a signal is at any later moment: the program quits in order
+// with status 0, saying nothing, and the next start finds the store whole.
+// Without that answer the program would run on with the signal pending:
+// the wait for its end is bounded.
+TEST(QuitSignals, ASignalFromTheFirstMomentOfAStartQuitsInOrder)
+{
+    ProgramSession::Options options;
+    options.headless = true;
+    ProgramSession s(options);
+    NEED_SESSION(s);
+    for (int signo : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(SignalName(signo));
+        fs::remove_all(s.config() + "/TovanoSpool");
+        const std::string hold = "import os, signal, sys\n"
+                                 "signal.pthread_sigmask(signal.SIG_BLOCK, [" + std::to_string(signo) + "])\n"
+                                 "os.kill(os.getpid(), " + std::to_string(signo) + ")\n"
+                                 "os.execv(sys.argv[1], sys.argv[1:])\n";
+        s.runUnder({test_common::kSystemPython, "-c", hold});
+        const size_t mark = s.errors().size();
+        ASSERT_TRUE(s.launch());
+        const int status = s.waitEnd();
+        if (s.running()) {
+            s.signal(SIGKILL);
+            s.waitEnd();
+        }
+        s.runUnder({});
+        EXPECT_EQ(status, 0) << "ended by signal " << s.killedBy() << "; " << s.errors().substr(mark);
+        EXPECT_EQ(s.errors().find("tovano: ended at once", mark), std::string::npos) << s.errors().substr(mark);
+
+        ASSERT_TRUE(s.start()) << s.errors();
+        ASSERT_EQ(s.quitByLogout(), 0) << s.errors();
+        EXPECT_EQ(LinesWith(s.errors(), mark, kRebuilt), 0) << s.errors();
+        EXPECT_TRUE(ExpectWholeStore(s).empty());
     }
 }
 

@@ -1,0 +1,121 @@
+#!/usr/bin/python3
+"""Tests of scripts/test.sh's interrupts: a SIGTERM sent to the script alone
+(as a CI runner or kill sends it) and Ctrl-C (SIGINT to the terminal's
+process group) each end the run at once with status 130, the running step
+and everything it started with it, not once the step is over.
+
+Each case runs a copy of test.sh in a scratch tree of its own, beside a
+stand-in for the dependency installer and a layers step that records its
+pid and sleeps a minute.  Every wait is bounded.  Run by the layers step of
+scripts/test.sh."""
+
+import os
+import signal
+import subprocess
+import tempfile
+import time
+import unittest
+
+ROOT = os.environ.get("TOVANO_SOURCE_DIR") or os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+
+# The step that hangs: it writes its pid, then sleeps well past any bound
+# below.
+SLOW_STEP = """import os, sys, time
+open(os.path.join(os.path.dirname(__file__), "step.pid"), "w").write(str(os.getpid()))
+time.sleep(60)
+"""
+
+
+def alive(pid):
+    try:
+        os.kill(pid, 0)
+    except ProcessLookupError:
+        return False
+    # A child that ended but was not reaped yet counts as gone.
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().split(") ", 1)[1][0] != "Z"
+    except OSError:
+        return False
+
+
+def read(path):
+    try:
+        with open(path) as f:
+            return f.read()
+    except OSError:
+        return ""
+
+
+def wait_until(done, seconds):
+    until = time.monotonic() + seconds
+    while time.monotonic() < until:
+        if done():
+            return True
+        time.sleep(0.05)
+    return done()
+
+
+class Interrupts(unittest.TestCase):
+    def setUp(self):
+        self.scratch = tempfile.TemporaryDirectory(prefix="test-script-test-")
+        self.top = self.scratch.name
+        scripts = os.path.join(self.top, "scripts")
+        os.makedirs(scripts)
+        with open(os.path.join(ROOT, "scripts", "test.sh")) as f:
+            script = f.read()
+        self.script = os.path.join(scripts, "test.sh")
+        with open(self.script, "w") as f:
+            f.write(script)
+        with open(os.path.join(scripts, "install-deps.sh"), "w") as f:
+            f.write("#!/bin/sh\nexit 0\n")
+        os.chmod(os.path.join(scripts, "install-deps.sh"), 0o755)
+        with open(os.path.join(scripts, "layer_check.py"), "w") as f:
+            f.write(SLOW_STEP)
+        self.pid_file = os.path.join(scripts, "step.pid")
+        self.run = None
+
+    def tearDown(self):
+        # Whatever a failed case left running goes with the run's session.
+        if self.run is not None and self.run.poll() is None:
+            os.killpg(self.run.pid, signal.SIGKILL)
+            self.run.wait()
+        if self.run is not None:
+            self.run.stdout.close()
+        pid = int(read(self.pid_file) or 0)
+        if pid and alive(pid):
+            os.kill(pid, signal.SIGKILL)
+        self.scratch.cleanup()
+
+    def start(self):
+        """test.sh running the layers step, in a session of its own (as a
+        terminal would start it); answers the step's pid."""
+        self.run = subprocess.Popen(["/bin/bash", self.script, "layers"], stdin=subprocess.DEVNULL,
+                                    stdout=subprocess.PIPE, stderr=subprocess.STDOUT, start_new_session=True)
+        self.assertTrue(wait_until(lambda: read(self.pid_file), 20), "the step never started")
+        return int(read(self.pid_file))
+
+    def expect_ended_at_once(self, step):
+        try:
+            status = self.run.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            self.fail("test.sh went on running its step after the signal")
+        out = self.run.stdout.read().decode()
+        self.assertEqual(status, 130, out)
+        self.assertIn("test.sh: interrupted", out)
+        self.assertNotIn("summary", out, "no step runs after the interrupt")
+        self.assertTrue(wait_until(lambda: not alive(step), 5), "the step's process outlived the run")
+
+    def test_sigterm_to_the_script_alone_ends_the_step_at_once(self):
+        step = self.start()
+        os.kill(self.run.pid, signal.SIGTERM)
+        self.expect_ended_at_once(step)
+
+    def test_ctrl_c_to_the_terminals_group_ends_the_step_at_once(self):
+        step = self.start()
+        os.killpg(self.run.pid, signal.SIGINT)
+        self.expect_ended_at_once(step)
+
+
+if __name__ == "__main__":
+    unittest.main()
