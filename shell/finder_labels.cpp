@@ -1,20 +1,17 @@
 #include "shell/finder_labels.h"
 
-#include <cstring>
+#include "platform/resources/resources.h"
+#include "shell/toolbox_wrappers.h"
 
 namespace {
 
-struct LabelDef {
-    RGBColor rgb;
-    const char *name;
+constexpr RGBColor kLabels[kColLblCnt] = {
+    {0x0000, 0x0000, 0x0000}, {0xF2F2, 0x8080, 0x0000}, {0xDDDD, 0x0808, 0x0606}, {0xFFFF, 0xD0D0, 0x0000},
+    {0x1F1F, 0xB7B7, 0x1414}, {0x0000, 0x0000, 0xD4D4}, {0x8C8C, 0x4646, 0xAFAF}, {0x5555, 0x5555, 0x5555},
 };
 
-constexpr LabelDef kLabels[kColLblCnt] = {
-    {{0x0000, 0x0000, 0x0000}, "None"},      {{0xF2F2, 0x8080, 0x0000}, "Essential"},
-    {{0xDDDD, 0x0808, 0x0606}, "Hot"},       {{0xFFFF, 0xD0D0, 0x0000}, "In Progress"},
-    {{0x1F1F, 0xB7B7, 0x1414}, "Cool"},      {{0x0000, 0x0000, 0xD4D4}, "Personal"},
-    {{0x8C8C, 0x4646, 0xAFAF}, "Project 1"}, {{0x5555, 0x5555, 0x5555}, "Project 2"},
-};
+// The label names, item n + 1 for label n, in the set-up's language.
+constexpr SInt16 kLblNamLst = 146;
 
 RGBColor lbl_rgb;
 Str255 lbl_name;
@@ -25,12 +22,14 @@ bool ColGetLblSys(SInt16 index, RGBColor *rgb, Str255 name)
 {
     bool ok = index >= 0 && index < kColLblCnt;
     if (rgb)
-        *rgb = ok ? kLabels[index].rgb : RGBColor{0, 0, 0};
+        *rgb = ok ? kLabels[index] : RGBColor{0, 0, 0};
     if (name) {
-        size_t n = ok ? std::strlen(kLabels[index].name) : 0;
-        name[0] = UInt8(n);
-        if (n)
-            std::memcpy(name + 1, kLabels[index].name, n);
+        name[0] = 0;
+        if (ok) {
+            StrGetIdx(name, kLblNamLst, SInt16(index + 1));
+            if (!name[0])  // a set-up without names of its own
+                GetIndString(name, kLblNamLst, SInt16(index + 1));
+        }
     }
     return ok;
 }

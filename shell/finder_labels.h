@@ -1,6 +1,7 @@
 // The Finder's label colours and names.  Linux keeps no such labels, so the
-// program offers the classic seven (index 1 to 7) with their usual colours;
-// index 0 is "None", black.
+// program offers the classic seven (index 1 to 7) with their usual colours
+// and names in the set-up's language (the resources' label list); index 0 is
+// "None", black.
 #pragma once
 
 #include "platform/quickdraw/quickdraw.h"

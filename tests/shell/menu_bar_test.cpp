@@ -215,6 +215,41 @@ TEST_F(MenuBarTest, TheLabelIconsTakeTheLabelsColours)
     }
 }
 
+// The label submenu and the label popup (the one the Filters, Find and
+// Keys pages draw) name the labels in the set-up's language: Japanese names
+// in the Japanese set-up, never the English ones.
+TEST_F(MenuBarTest, TheLabelsAreNamedInTheSetUpsLanguage)
+{
+    const std::map<UInt16, std::vector<std::string>> names = {
+        {0, {"Project 2", "Project 1", "Personal", "Cool", "In Progress", "Hot", "Essential"}},
+        {1000, {"プロジェクト2", "プロジェクト1", "個人", "後回し", "進行中", "至急", "重要"}},
+        {2000, {"Projekt 2", "Projekt 1", "Persönlich", "Cool", "In Arbeit", "Dringend", "Wichtig"}},
+    };
+    for (const auto &[base, want] : names) {
+        SCOPED_TRACE(base);
+        Build(base);
+        MenuRef labels = GetMenuHandle(kMnuLbl);
+        MenuRef popup = GetMenuHandle(kMnuLblPop);
+        ASSERT_NE(labels, nullptr);
+        ASSERT_NE(popup, nullptr);
+        for (UInt16 k = 0; k < 7; k++) {
+            EXPECT_EQ(MnuItemUtf8(labels, UInt16(3 + k), base), want[k]);
+            EXPECT_EQ(MnuItemUtf8(popup, UInt16(1 + k), base), want[k]);
+        }
+        // The row tints and the colour icons take the same label's colour
+        // whatever its name.
+        RGBColor rgb;
+        Str255 name;
+        ASSERT_TRUE(ColGetLblSys(2, &rgb, name));
+        EXPECT_EQ(rgb.red, 0xDDDD);
+        ASSERT_TRUE(ColGetLblSys(0, &rgb, name));
+        EXPECT_EQ(MnuUtf8(std::string(reinterpret_cast<char *>(name + 1), name[0]), base),
+                  base == 1000 ? "なし" : base == 2000 ? "Ohne" : "None");
+        TearDown();
+        SetUp();
+    }
+}
+
 // The store of the pictures: a few accounts, mailboxes three deep with unread
 // and excluded marks, open windows.
 class MenuPictures : public MenuTest {

@@ -497,6 +497,15 @@ TEST_F(FilterWindow, Screenshots)
     ASSERT_NE(OpenFil(), nullptr);
     Snap("filters_japanese");
     ExpectToolRows(window_, rows, int(Fr()->selPos));
+    // The first rule sets label 2: its popup shows the label's Japanese name.
+    Click(Point{SInt16(Fr()->rfc.lst.rect.top + WinGetHgt(window_) / 2), 32});
+    ASSERT_EQ(Sel(), a);
+    ControlRef popup = Ctl(kFilCtlLblPop);
+    MenuRef menu = GetControlPopupMenuHandle(popup);
+    ASSERT_NE(menu, nullptr);
+    Str255 shown;
+    GetMenuItemText(menu, UInt16(GetControlValue(popup)), shown);
+    EXPECT_EQ(Utf8(std::string(reinterpret_cast<char *>(shown + 1), shown[0])), "至急");
 }
 
 }  // namespace
