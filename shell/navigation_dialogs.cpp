@@ -13,6 +13,7 @@
 #include "platform/memory/memory.h"
 #include "platform/quickdraw/ports.h"
 #include "platform/resources/resources.h"
+#include "platform/services/text_files.h"
 #include "shell/event_dispatch.h"
 #include "shell/global_records.h"
 #include "shell/text_services.h"
@@ -320,6 +321,10 @@ Boolean NavPrcFilImpNic(AEDesc *item, void *info, void *, NavFilterModes)
     const FInfo &f = fi->fileAndFolder.fileInfo.finderInfo;
     if (f.fdFlags & kFinderAlias)
         return false;
+    // A file that another program made carries no type ('????' when it has
+    // no Finder information at all): offered when it is text.
+    if ((f.fdType == 0 || f.fdType == kUnknownType) && item->dataHandle && *item->dataHandle)
+        return FSpHoldsText(reinterpret_cast<const FSSpec *>(*item->dataHandle));
     return f.fdType == FOUR_CHAR_CODE("TEXT") && f.fdCreator != FOUR_CHAR_CODE("MUSA");
 }
 

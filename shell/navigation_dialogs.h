@@ -29,7 +29,8 @@ void NavPst();
 // file; 1 when at least one was appended, else 0.  *newMailboxes and *item
 // always receive the choice (1 and 0 when untouched).
 [[nodiscard]] SInt16 NavImp(PavLst *list, UInt8 *newMailboxes, UInt16 *item);
-// Nickname text files to import, the same way without added items.
+// Nickname text files to import, the same way without added items: files of
+// type 'TEXT' (but the program's own), and files of no type that hold text.
 [[nodiscard]] SInt16 NavImpNic(PavLst *list);
 // Where to save one text file, proposing `defaultName` (UTF-8, as the name
 // goes on disk; "File_Name" for NULL): 1 with *spec and `reply` filled, else

@@ -195,6 +195,41 @@ TEST_F(NavigationDialogs, CancelledImportAppendsNothingAndReportsTheStart)
     EXPECT_EQ(newMailboxes, 1);
 }
 
+// Files made by other Linux programs carry no Finder type: the nickname
+// import offers those that hold text, by their extension or their bytes, and
+// takes the one clicked.
+TEST_F(NavigationDialogs, ImportNicknamesOffersUntypedTextFiles)
+{
+    desk.Write("docs/nicks.txt", "alias bob bob@example.org\n");
+    desk.Write("docs/addresses", "alias ann ann@example.org\r\nnote ann \x1b$B$3\x1b(B\r\n");
+    desk.Write("docs/notes.text", std::string("a,b\0c", 5));  // text by its name
+    desk.Write("docs/photo.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+    desk.Write("docs/core", std::string("\x7f" "ELF\2\1\1\0", 8));
+    desk.Write("docs/empty", "");
+    std::vector<std::string> rows;
+    g_answer = [&](DialogRef d, int kind) {
+        ASSERT_EQ(kind, 1);
+        rows = Rows(d);
+        ASSERT_GE(RowOf(d, "nicks.txt"), 0);
+        hs::click(NavDialogRowPoint(d, RowOf(d, "nicks.txt")));
+        hs::key(kVK_Return, 0x0D);
+    };
+    PavLst list{};
+    EXPECT_EQ(NavImpNic(&list), 1);
+    // The typed files as before: 'TEXT' but the program's own; no alias or
+    // mail file.  "unknown" has no type and holds text.
+    EXPECT_EQ(rows, (std::vector<std::string>{"addresses", "letter.txt", "nicks.txt", "notes.text", "sub/", "unknown"}));
+    std::vector<std::string> taken;
+    for (PavLstEmt *e = list.head; e;) {
+        taken.push_back(FileName(*static_cast<FSSpec *>(e->data)));
+        PavLstEmt *next = e->next;
+        std::free(e->data);
+        std::free(e);
+        e = next;
+    }
+    EXPECT_EQ(taken, (std::vector<std::string>{"nicks.txt"}));
+}
+
 // The mail-import filter, item by item, and the nickname filter beside it.
 TEST_F(NavigationDialogs, FiltersHideTheStoresMailboxesAliasesAndMusaTexts)
 {
