@@ -111,6 +111,14 @@ SInt32 WinRsmWrt()
     return first;
 }
 
+bool WinRsmAnyOpn()
+{
+    for (WindowRef w = WinFrtWin(true); w; w = WinAccGetNxt(w))
+        if (WinRsmIssRecorded(w, WinGetKnd(w)))
+            return true;
+    return false;
+}
+
 SInt32 WinRsmRed()
 {
     FSSpec file;

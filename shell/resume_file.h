@@ -38,3 +38,7 @@ constexpr OSType kRsmOpwCrt = FOUR_CHAR_CODE("Qvut");
 // missing records are skipped.  The file is left as it is.  Answers the
 // number of records read.
 SInt32 WinRsmRed();
+// Whether a window of a kind the resume file records is open (the mailbox,
+// signature, filter, nickname and find windows, folder windows but those of
+// search and check results).
+bool WinRsmAnyOpn();

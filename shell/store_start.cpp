@@ -129,7 +129,10 @@ void Rdy()
         EvtQutSet(true);
         return;
     }
-    if (global_fle_gen.first_run)
+    // A start that has nothing to show again (the first one, one after a
+    // quit with every window closed, one after the program was killed before
+    // it could write the resume file) shows the In mailbox.
+    if (global_fle_gen.first_run || !WinRsmAnyOpn())
         WinFolHokOpn(FleMbxFndBid(kMbxIdnInbox, nullptr, nullptr), true);
     if (acoErr == kNteDefaultAccounts)
         DlgAcoOpn();

@@ -4,6 +4,7 @@
 // its request over, and a damaged nickname file.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdint>
 #include <fstream>
 
@@ -81,6 +82,34 @@ TEST(StartUp, WindowsOpenAtQuitComeBackInTheSameOrderWhicheverWayTheProgramQuits
     ASSERT_TRUE(s.start());
     ASSERT_EQ(s.quitByLogout(), 0);
     EXPECT_EQ(s.resumeRecords(), order);
+}
+
+// A program killed before it could write which windows were open leaves
+// nothing to reopen: the next start shows the In mailbox, as the first start
+// did, and so does a start after a quit with every window closed.
+TEST(StartUp, AStartWithNoWindowsToReopenShowsTheInbox)
+{
+    ProgramSession s;
+    SKIP_WITHOUT_SESSION(s);
+    ASSERT_TRUE(s.start());
+    s.signal(SIGKILL);
+    EXPECT_EQ(s.waitEnd(), -1);
+    EXPECT_EQ(s.killedBy(), SIGKILL);
+    EXPECT_FALSE(std::filesystem::exists(s.spool() + "/Wnd"));
+    ASSERT_TRUE(s.start());
+    ASSERT_TRUE(s.screenshot(ShotPath("after_kill.png")));
+    ASSERT_EQ(s.quitByCommandQ(), 0);
+    EXPECT_EQ(s.resumeRecords(), (std::vector<std::string>{"1 4104 fffb"}));
+
+    // Every window closed before the quit: the resume file holds none.
+    ASSERT_TRUE(s.start());
+    s.key("ctrl+w");
+    ASSERT_TRUE(s.settle());
+    ASSERT_EQ(s.quitByCommandQ(), 0);
+    EXPECT_EQ(s.resumeRecords(), std::vector<std::string>{});
+    ASSERT_TRUE(s.start());
+    ASSERT_EQ(s.quitByCommandQ(), 0);
+    EXPECT_EQ(s.resumeRecords(), (std::vector<std::string>{"1 4104 fffb"}));
 }
 
 TEST(StartUp, ASecondStartOnTheSameStoreHandsOverAndEnds)
