@@ -18,6 +18,7 @@
 #include "shell/scroll_values.h"
 #include "shell/window_globals.h"
 #include "shell/window_hooks.h"
+#include "store/filters.h"
 #include "store/new_mailboxes.h"
 #include "store/store_reports.h"
 #include "store/toc_files.h"
@@ -69,7 +70,19 @@ Boolean WinMbxMnuSelDel(WindowRef window)
     UInt8 yes = 0;
     Str255 question;
     WinBasStrGet(question, kDlgAskStrLst, kMbxDelAskItm);
-    DlgAsk(&yes, question, nullptr, nullptr, nullptr);
+    // Filters that move mail into the mailbox move it to In once it is gone:
+    // the question names them.
+    const Mbx *doomed = WinMbxSelMbx(WinMbxGet(window));
+    Str255 filters;
+    FleFilMovNamGet(doomed ? doomed->id : 0, filters);
+    if (doomed && filters[0]) {
+        Str255 before, after;
+        WinBasStrGet(before, kDlgAskStrLst, kMbxDelFilItm);
+        WinBasStrGet(after, kDlgAskStrLst, SInt16(kMbxDelFilItm + 1));
+        DlgAsk(&yes, before, filters, after, question);
+    } else {
+        DlgAsk(&yes, question, nullptr, nullptr, nullptr);
+    }
     if (!yes)
         return false;
     if (!global_ena || !global_ena[3])

@@ -8,6 +8,8 @@
 
 constexpr SInt16 kMbxNewStrLst = 132;  // item 2: the base of a new mailbox's name
 constexpr SInt16 kMbxDelAskItm = 6;    // item of the questions' list: deleting a mailbox
+constexpr SInt16 kMbxDelFilItm = 17;   // items 17 and 18: before and after the names of the
+                                       // filters that move mail into it
 
 // The menu handler; Delete counts as handled only when the user agreed.
 // Mailbox properties open the selected mailbox's dialog.

@@ -1,10 +1,13 @@
 #include "store/filters.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
 #include "foundation/error_codes.h"
+#include "foundation/text_utils.h"
 #include "platform/files/files.h"
 #include "platform/memory/memory.h"
 #include "platform/resources/resources.h"
@@ -270,6 +273,46 @@ Fil *FleFilFndBct(UInt32 position)
     for (; e && position > 0; position--)
         e = e->next;
     return e ? static_cast<Fil *>(e->data) : nullptr;
+}
+
+void FleFilRowTxt(const Fil *rule, Str255 text)
+{
+    static const unsigned char kSize[] = "\006<Size>", kPet[] = "\011<PostPet>";
+    const unsigned char *from = (rule->kind1 & kFilKndSiz) ? kSize : (rule->kind1 & kFilKndPet) ? kPet : rule->pat1;
+    std::memcpy(text, from, size_t(std::min<UInt8>(from[0], kFilPatCap)) + 1);
+    text[0] = std::min<UInt8>(text[0], kFilPatCap);
+}
+
+void FleFilMovNamGet(UInt16 mbxId, Str255 names)
+{
+    names[0] = 0;
+    if (!global_fil || !global_fil->list)
+        return;
+    // Quotation marks of the text's script: Mac Roman's curly ones, or
+    // Shift_JIS's corner brackets.
+    const bool japanese = TxtScpTwoByte();
+    const std::string open = japanese ? "\x81\x75" : "\xD2", close = japanese ? "\x81\x76" : "\xD3",
+                      comma = japanese ? "\x81\x41" : ", ";
+    std::string list;
+    bool cut = false;
+    for (PavLstEmt *e = global_fil->list->head; e; e = e->next) {
+        const auto *rule = static_cast<const Fil *>(e->data);
+        if (!rule || !(rule->actions & kFilActMov) || rule->dest != mbxId)
+            continue;
+        Str255 name;
+        FleFilRowTxt(rule, name);
+        const std::string item =
+            (list.empty() ? "" : comma) + open + std::string(reinterpret_cast<const char *>(name + 1), name[0]) + close;
+        if (cut || list.size() + item.size() > 255 - 4) {
+            cut = true;
+            continue;
+        }
+        list += item;
+    }
+    if (cut)
+        list += " ...";
+    names[0] = UInt8(list.size());
+    std::memcpy(names + 1, list.data(), list.size());
 }
 
 // ----------------------------------------------------------------- matching

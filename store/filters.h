@@ -73,6 +73,14 @@ Fil *FleFilNew();
 void FleFilFre(Fil *rule);
 void FleFilFreLstEmt(PavLstEmt *element);
 Fil *FleFilFndBct(UInt32 position);
+// The name a rule goes by in the filter list: "<Size>" or "<PostPet>" for
+// those kinds, else its first pattern.
+void FleFilRowTxt(const Fil *rule, Str255 text);
+// The names of the rules that move mail to the mailbox, in list order, each
+// between the set-up's quotation marks and separated by ", ", cut to fit 255
+// bytes (a name that does not fit whole is left out and " ..." ends the
+// list).  Empty when no rule moves mail there.
+void FleFilMovNamGet(UInt16 mbxId, Str255 names);
 
 // The header values of one message as the parser recorded them: values by
 // position in hed (To, Cc, From, Reply-To, Content-Type, X-ML-Name, X-Mailer)

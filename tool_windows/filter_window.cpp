@@ -58,14 +58,6 @@ SInt16 FilIcn(const Fil *rule)
     return applied == 3 ? kFilIcnAll : applied == 0 ? kFilIcnNon : kFilIcnSom;
 }
 
-// The row's text: the size or PostPet marker, else pattern 1.
-void FilRowTxt(const Fil *rule, Str255 text)
-{
-    static const unsigned char kSize[] = "\006<Size>", kPet[] = "\011<PostPet>";
-    const unsigned char *from = (rule->kind1 & kFilKndSiz) ? kSize : (rule->kind1 & kFilKndPet) ? kPet : rule->pat1;
-    std::memcpy(text, from, size_t(from[0]) + 1);
-}
-
 void FilLstDrwEmt(void *, void *element, WindowRef window)
 {
     WinFilRfc *rfc = WinFilGet(window);
@@ -74,7 +66,7 @@ void FilLstDrwEmt(void *, void *element, WindowRef window)
         return;
     const bool selected = rfc->selEmt == element;
     Str255 text;
-    FilRowTxt(rule, text);
+    FleFilRowTxt(rule, text);
     Rect name;
     TolLstDrwRow(window, FilDef(), FilIcn(rule), selected, text, &name, kFilLstRgt);
     if (!(rule->kind1 & kFilKndSiz) && (rule->kind1 & kFilKndPet)) {
@@ -112,7 +104,7 @@ Boolean FilLstClk(WindowRef window, WinFilRfc *rfc, Point where)
     LstIcnRct(&icon, window, row);
     Str255 text{};
     if (rule) {
-        FilRowTxt(rule, text);
+        FleFilRowTxt(rule, text);
         SetPortWindowPort(window);
         TolLstRowNamRct(window, FilDef(), text, row, &name);
     }

@@ -35,6 +35,7 @@
 #include "shell/progress_window.h"
 #include "shell/window_globals.h"
 #include "shell/window_hooks.h"
+#include "store/filters.h"
 #include "store/mailbox_file.h"
 #include "store/message_files.h"
 #include "store/toc_loading.h"
@@ -537,6 +538,82 @@ TEST_F(MailboxDeleting, TheMailMovesToTheTrashAndTheMailboxGoes)
     EXPECT_EQ(Listing().find("Work"), std::string::npos);
     EXPECT_EQ(Files()["Home"], before.at("Home"));
     EXPECT_EQ(Files()["Home.toc"], before.at("Home.toc"));
+}
+
+// The texts of the static items of a dialog, one after the other.
+std::string DialogTexts(DialogRef d)
+{
+    std::string all;
+    for (DialogItemIndex i = 1; i <= CountDITL(d); i++) {
+        DialogItemType type = 0;
+        Handle h = nullptr;
+        Rect r;
+        GetDialogItem(d, i, &type, &h, &r);
+        if ((type & 0x7F) != kStaticTextDialogItem || !h)
+            continue;
+        Str255 text;
+        GetDialogItemText(h, text);
+        all.append(reinterpret_cast<const char *>(text + 1), text[0]);
+    }
+    return all;
+}
+
+// Deleting a mailbox that filters move mail to names those filters in the
+// question, in each set-up's language; other mailboxes are asked as before.
+TEST_F(MailboxDeleting, TheQuestionNamesTheFiltersThatMoveMailThere)
+{
+    auto rule = [](const char *pattern, UInt16 actions, UInt16 dest) {
+        Fil *f = FleFilNew();
+        ASSERT_NE(f, nullptr);
+        f->pat1[0] = UInt8(std::strlen(pattern));
+        std::memcpy(f->pat1 + 1, pattern, f->pat1[0]);
+        f->actions = actions;
+        f->dest = dest;
+        ASSERT_EQ(PavLstCat(global_fil->list, f, 0), 0);
+    };
+    ASSERT_NE(global_fil, nullptr);
+    PavLstFre(global_fil->list, FleFilFreLstEmt, 1);
+    rule("boss@example.com", kFilActDwn | kFilActMov, work_->id);
+    rule("news@example.org", kFilActDwn | kFilActMov, home_->id);
+    rule("list@example.net", kFilActDwn | kFilActMov, work_->id);
+    rule("spam@example.net", kFilActDwn | kFilActTrs, work_->id);  // to the Trash, not to Work
+    const struct {
+        UInt16 base;
+        const char *want;
+    } cases[] = {
+        {0, "These filters move mail to this mailbox: \xD2" "boss@example.com\xD3, \xD2" "list@example.net\xD3. Once it is "
+            "deleted they move that mail to In. Do you want to delete the selected items? This cannot be undone."},
+        {1000, "次のフィルタがこのメールボックスにメールを移動します：「boss@example.com」、「list@example.net」。"
+               "削除すると、そのメールは受信箱に移動されます。選択した項目を削除しますか？ この操作は取り消せません。"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.base);
+        Language(c.base);
+        std::string text;
+        Click(IconOf(RowOf(work_)));
+        MnuAdj();
+        DlgShnSet([&](DialogRef d, SInt16) {
+            text = DialogTexts(d);
+            window_loop::screenshot(c.base ? "mailbox_delete_with_filters_japanese" : "mailbox_delete_with_filters");
+            hs::key(kVK_Escape, 27);
+        });
+        EXPECT_FALSE(Command(kMnuCmdDel));
+        DlgShnSet(nullptr);
+        const std::string want = c.base == 1000 ? test_common::Iconv(c.want, "SHIFT_JIS", "UTF-8") : c.want;
+        EXPECT_EQ(text, want);
+        // Home's filter moves mail there too; the Inbox's question is plain.
+        Click(IconOf(RowOf(home_)));
+        MnuAdj();
+        DlgShnSet([&](DialogRef d, SInt16) {
+            text = DialogTexts(d);
+            hs::key(kVK_Escape, 27);
+        });
+        EXPECT_FALSE(Command(kMnuCmdDel));
+        DlgShnSet(nullptr);
+        EXPECT_NE(text.find("news@example.org"), std::string::npos) << text;
+        EXPECT_EQ(text.find("boss@example.com"), std::string::npos) << text;
+    }
+    EXPECT_NE(FleMbxFndBid(work_->id, nullptr, nullptr), nullptr) << "declined: kept";
 }
 
 TEST_F(MailboxDeleting, SystemMailboxesAndParentsAreRefused)
