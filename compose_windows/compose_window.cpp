@@ -295,12 +295,14 @@ void WinWrtDrfNamGet(const WinWrtRfc *rfc, Str255 name)
         std::memcpy(name + 1, bytes, size_t(n));
         if (n == 255 && size > 255)
             PavMscPstClp(name);
-        return;
+    } else {
+        const char *subject = rfc->smr ? rfc->smr->subj : nullptr;
+        PavMscC2P(name, subject);
+        if (subject && std::strlen(subject) > 255)
+            PavMscPstClp(name);
     }
-    const char *subject = rfc->smr ? rfc->smr->subj : nullptr;
-    PavMscC2P(name, subject);
-    if (subject && std::strlen(subject) > 255)
-        PavMscPstClp(name);
+    if (!name[0])
+        StrGetIdx(name, kWrtTxtLst, kWrtTxtUnt);
 }
 
 void WinWrtAdjTtl(WindowRef window)

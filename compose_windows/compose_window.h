@@ -35,7 +35,8 @@ Boolean WinWrtIssTep(WindowRef window);
 void WinWrtAdjTtl(WindowRef window);
 // The name a draft goes by in its title and its save question: the first
 // line of its Subject field as it stands, else its summary's subject; at most
-// 255 bytes, never ending in half a character.  Empty when it has none.
+// 255 bytes, never ending in half a character.  "untitled" in the set-up's
+// language when it has none, as a new message has.
 void WinWrtDrfNamGet(const WinWrtRfc *rfc, Str255 name);
 void WinWrtAct(WindowRef window, Boolean active);
 void WinWrtUpd(WindowRef window);

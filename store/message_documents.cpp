@@ -97,7 +97,11 @@ SInt16 FleWegDefRplSet(Weg *doc, SInt16 kind)
         return err;
     Str255 attribution;
     FlePrfStrGet(attribution, kWegAtrStrLst, kWegAtrStrItm);
-    err = FleWegPrmCat(body, kWeePrmFrmNam);
+    // An empty first line for the caret: what is typed at once stands on a
+    // line of its own above the attribution.
+    err = FleWegTxtCat(body, "\r", 1);
+    if (!err)
+        err = FleWegPrmCat(body, kWeePrmFrmNam);
     if (!err)
         err = attribution[0] ? FleWegTxtCat(body, reinterpret_cast<const char *>(attribution + 1), attribution[0])
                              : FleWegTxtCat(body, "wrotes:\r", 8);

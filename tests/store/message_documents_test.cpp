@@ -232,7 +232,8 @@ TEST_F(MessageDocumentsTest, AReplyQuotesTheBodyAndNamesTheSender)
     EXPECT_EQ(PtrToHand("one\r\x01two\r", &body, 9), noErr);
     ASSERT_EQ(FleWegCnvTep(doc_, smr, body, &reply, true), 0);
     FleWegNewRpl(doc_);
-    EXPECT_EQ(Text(doc_, kWegBody), "Ann Lee wrote:\r>one\r>two\r");
+    // The body starts with an empty line for the caret, above the attribution.
+    EXPECT_EQ(Text(doc_, kWegBody), "\rAnn Lee wrote:\r>one\r>two\r");
     EXPECT_EQ(Text(doc_, kWegSubject), "RE: Lunch");
     EXPECT_EQ(Text(doc_, 17), "<1@example.org>");
     EXPECT_EQ(Text(doc_, 19), "<1@example.org>");
@@ -267,9 +268,9 @@ TEST_F(MessageDocumentsTest, TheAttributionFollowsTheInterfaceLanguage)
         UInt16 base;
         const char *text;
     } const cases[] = {
-        {0, "\x01 wrote:\r\x01"},
-        {1000, "\x01 \x82\xb3\x82\xf1\x82\xcd\x8f\x91\x82\xab\x82\xdc\x82\xb5\x82\xbd:\r\x01"},
-        {2000, "\x01 schrieb:\r\x01"},
+        {0, "\r\x01 wrote:\r\x01"},
+        {1000, "\r\x01 \x82\xb3\x82\xf1\x82\xcd\x8f\x91\x82\xab\x82\xdc\x82\xb5\x82\xbd:\r\x01"},
+        {2000, "\r\x01 schrieb:\r\x01"},
     };
     for (const auto &c : cases) {
         global_prf->lng_base = c.base;

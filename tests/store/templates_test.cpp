@@ -102,7 +102,7 @@ TEST_F(TemplatesTest, TheDefaultContentsOfEachKind)
     EXPECT_EQ(Codes(doc_, 17), (std::vector<int>{kWeePrmMid}));
     EXPECT_EQ(Codes(doc_, 19), (std::vector<int>{kWeePrmRef, kWeePrmMid}));
     EXPECT_EQ(Codes(doc_, kWegBody), (std::vector<int>{kWeePrmFrmNam, kWeePrmBdyQuo}));
-    EXPECT_EQ(Text(doc_, kWegBody), "\x01 wrote:\r\x01");
+    EXPECT_EQ(Text(doc_, kWegBody), "\r\x01 wrote:\r\x01");
     const WegEmt *body = FleWegFndBid(doc_, kWegBody);
     EXPECT_EQ(FleWegOptClmGet(body), 72);
     EXPECT_EQ(FleWegOptSizGet(body), 0u);
@@ -203,7 +203,7 @@ TEST_F(TemplatesTest, ResettingAShownBodyDisposesOfItsView)
     EXPECT_TRUE(view.freed);
     b = FleWegFndBid(doc_, kWegBody);
     EXPECT_EQ(b->view, nullptr);
-    EXPECT_EQ(Text(doc_, kWegBody), "\x01 wrote:\r\x01");
+    EXPECT_EQ(Text(doc_, kWegBody), "\r\x01 wrote:\r\x01");
     EXPECT_EQ(Codes(doc_, kWegBody), (std::vector<int>{kWeePrmFrmNam, kWeePrmBdyQuo}));
     DisposeHandle(view.text);
     for (auto &o : view.objects)

@@ -628,12 +628,13 @@ TEST_F(JapaneseSetUp, AReplyAttributesALatinSenderByTheNameAsWritten)
         ASSERT_NE(body, nullptr);
         EXPECT_EQ(FleWegSptGet(body), smJapanese);
         const SInt32 named = SInt32(mac(name).size());
-        EXPECT_EQ(FieldText(body).substr(0, size_t(named) + 8), mac(name) + " wrote:\r");
-        EXPECT_EQ(scriptAt(body, 0), smRoman) << "the name in a Roman face";
-        EXPECT_EQ(scriptAt(body, named - 1), smRoman);
-        EXPECT_EQ(scriptAt(body, named + 1), smJapanese) << "the rest in the field's own";
-        // Typed at the top, before the name: Japanese, kept as typed.
-        TypeInto(w, body, "\u4E86\u89E3\u3067\u3059\r");
+        // An empty line for the caret, then the attribution.
+        EXPECT_EQ(FieldText(body).substr(0, size_t(named) + 9), "\r" + mac(name) + " wrote:\r");
+        EXPECT_EQ(scriptAt(body, 1), smRoman) << "the name in a Roman face";
+        EXPECT_EQ(scriptAt(body, named), smRoman);
+        EXPECT_EQ(scriptAt(body, named + 2), smJapanese) << "the rest in the field's own";
+        // Typed at once: Japanese, kept as typed, on a line of its own.
+        TypeInto(w, body, "\u4E86\u89E3\u3067\u3059");
         EXPECT_EQ(FieldText(body).substr(0, 10), Sjis("\u4E86\u89E3\u3067\u3059\r") + mac(name).substr(0, 1));
 
         // Saved, closed and opened again: the draft keeps the name as it was.
