@@ -101,3 +101,6 @@ constexpr SInt16 kNteTocRebuilt = 103;       // a damaged table of contents was 
 constexpr SInt16 kNtePdfSaved = 104;         // a message was printed to a PDF file (its path as the parameter)
 constexpr SInt16 kNteTextLost = 110;         // typed, pasted or dropped characters the text cannot hold (named; the
                                              // beep came with the typing)
+constexpr SInt16 kNteFndNon = 125;           // a search found no message
+constexpr SInt16 kNteFndNoMbx = 126;         // a search had no mailbox to look in
+constexpr SInt16 kNteFndNoCnd = 127;         // a search had nothing to look for

@@ -4,7 +4,9 @@
 
 #include "foundation/error_codes.h"
 #include "platform/events/events.h"
+#include "platform/quickdraw/fonts.h"
 #include "platform/quickdraw/quickdraw.h"
+#include "platform/system/script.h"
 #include "platform/services/appearance.h"
 #include "platform/services/sound.h"
 #include "platform/text_engine/text_engine.h"
@@ -101,6 +103,8 @@ SInt16 WinFndWeeInt(WindowRef window)
         (void)WESetInfo(weEraseHook, &erase, we);  // a selector the engine knows, on a live instance
         (void)WESetInfo(weInvertHook, &invert, we);  // a selector the engine knows, on a live instance
         DestFor(rfc->fldRct[f], we);
+        if (f != kFndFldHnm)
+            WEFeatureFlag(weFEitherScript, weBitSet, we);
         WEDeactivate(we);
     }
     TextFont(1);
@@ -307,6 +311,16 @@ std::string WinFndWeeTxt(WindowRef window, SInt16 field)
     Handle h = WEGetText(rfc->fld[field]);
     const SInt32 n = WEGetTextLength(rfc->fld[field]);
     return h && n > 0 ? std::string(*h, size_t(n)) : std::string();
+}
+
+ScriptCode WinFndWeeSpt(WindowRef window, SInt16 field)
+{
+    WinFndRfc *rfc = WinFndGet(window);
+    if (!rfc || field < 0 || field >= kFndFldCnt || !rfc->fld[field])
+        return GetSystemScript();
+    WERunInfo run{};
+    WEGetRunInfo(0, &run, rfc->fld[field]);
+    return QDFontScript(run.runStyle.tsFont);
 }
 
 void WinFndIdl(WindowRef window)

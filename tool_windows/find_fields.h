@@ -31,6 +31,10 @@ Boolean WinFndMnuEdt(WindowRef window, UInt32 command);
 void WinFndWeeSetTxt(WindowRef window, SInt16 field, const char *text, SInt32 length);
 // A field's whole text.
 std::string WinFndWeeTxt(WindowRef window, SInt16 field);
+// The script a field's text is in: the words and the header value take
+// either script (Japanese typed in a Roman set-up, Latin letters in a
+// Japanese one), by the face their text has.
+ScriptCode WinFndWeeSpt(WindowRef window, SInt16 field);
 // The caret blinks.
 void WinFndIdl(WindowRef window);
 // The cursor over a field; false when the point is over none.

@@ -185,7 +185,7 @@ void WinFndMbxDrwEmt(void *, void *element, WindowRef window)
     if (!rfc || !row)
         return;
     const Boolean active = IsWindowHilited(window);
-    const bool inUse = WinFndOptTst(kFndOptMlt) && active;
+    const bool inUse = WinFndExeMlt() && active;
     const bool selected = (e->flags & kLstSel) != 0;
     const SInt16 h = WinGetHgt(window);
     const SInt16 width = SInt16(rfc->rfc.lst.rect.right - rfc->rfc.lst.rect.left);

@@ -12,6 +12,10 @@
 #include "platform/controls/controls.h"
 #include "platform/services/sound.h"
 #include "shell/progress_window.h"
+#include "shell/window_base.h"
+#include "shell/window_hooks.h"
+#include "store/mailboxes.h"
+#include "store/store_reports.h"
 #include "store/settings_lists.h"
 #include "tool_windows/find_fields.h"
 #include "tool_windows/find_mailboxes.h"
@@ -126,6 +130,16 @@ void WinFndExe_set_text(char *out, size_t size, const char *text)
     out[i] = 0;
 }
 
+bool WinFndExeMlt()
+{
+    if (WinFndOptTst(kFndOptMlt))
+        return true;
+    for (WindowRef w = FrontNonFloatingWindow(); w; w = GetNextWindow(w))
+        if (WinGetKnd(w) == kWinKndFol)
+            return FleMbxIssVtl(FleMbxFndBid(WinFolHokGetMbxIdd(w), nullptr, nullptr));
+    return false;
+}
+
 FndDat *WinFndExe_init()
 {
     if (fnd_dat)
@@ -189,7 +203,7 @@ void WinFndExe(WindowRef window)
     request->headers = !WinFndOptTst(kFndOptNoHdr);
     request->bodies = !WinFndOptTst(kFndOptNoBdy);
     request->exact = WinFndOptTst(kFndOptCas);
-    request->multiple = WinFndOptTst(kFndOptMlt);
+    request->multiple = WinFndExeMlt();
     WinFndExe_set_time(request, GetControlValue(rfc->ctl[kFndCtlTim]), global_tim_cur,
                        ClockDay(rfc->ctl[kFndCtlDt1]), ClockDay(rfc->ctl[kFndCtlDt2]));
     request->headerSet = GetControlValue(rfc->ctl[kFndCtlHon]) != 0;
@@ -206,8 +220,23 @@ void WinFndExe(WindowRef window)
         WinFndExe_set_mbx(window, request);
     const std::string words = WinFndWeeTxt(window, kFndFldWrd);
     WinFndExe_set_words(request, words.data(), SInt32(words.size()));
+    request->script = WinFndWeeSpt(window, kFndFldWrd);
+    request->hdrScript = WinFndWeeSpt(window, kFndFldHvl);
     request->fio = nullptr;
     request->fioToc = nullptr;
+    request->cnv = nullptr;
+    // A search that could find nothing says why instead of running.
+    const bool wordsCount = request->words->head && (request->headers || request->bodies);
+    SInt16 nothing = 0;
+    if (!wordsCount && !request->headerSet && !request->labelSet && !request->upperSet && !request->lowerSet)
+        nothing = kNteFndNoCnd;
+    else if (request->multiple ? !request->mailboxes->head : !ThrCmdFndSng_tgt())
+        nothing = kNteFndNoMbx;
+    if (nothing) {
+        WinFndExeFre();
+        DlgInfNew(kDlgInfKndNte, nothing, nullptr);
+        return;
+    }
     CmdFnd(request);
     WinFndCtlHil(window);
 }

@@ -48,6 +48,12 @@ void WinFndExe_set_words(FndDat *request, const char *text, SInt32 length);
 // never inside a two-byte character.
 void WinFndExe_set_text(char *out, size_t size, const char *text);
 
+// Whether a search takes the mailboxes checked in the window's list: when
+// the window says so, and when the front-most folder window shows a mailbox
+// made of others (Entire, Unread, Just Received, a search or related
+// result), whose own list is not what the user reads as "this mailbox".
+bool WinFndExeMlt();
+
 // The request, made when missing (lists and all); NULL when memory is short.
 FndDat *WinFndExe_init();
 // Empties the word list (every word freed) and the id list, keeping both

@@ -360,7 +360,7 @@ Boolean Con(WindowRef window, ControlRef control, SInt16 part, Point where, Even
         return true;
     control = TolWinConFnd(window, control, &where, &part);
     if (!control || part == kControlNoPart) {
-        if (WinFndOptTst(kFndOptMlt) && WinFndOptTst(kFndOptOpn) && PtInRect(where, &rfc->rfc.lst.rect))
+        if (WinFndExeMlt() && WinFndOptTst(kFndOptOpn) && PtInRect(where, &rfc->rfc.lst.rect))
             return LstClk(window, where, modifiers, nullptr, nullptr, false, nullptr, WinFndMbxFlg, nullptr, nullptr);
         const Boolean front = WinFndWeeClk(window, where, modifiers);
         CsrSet();
@@ -573,7 +573,7 @@ void WinFndCtlHil(WindowRef window)
         SetControlValue(rfc->ctl[kFndCtlCas], WinFndOptTst(kFndOptCas) ? 1 : 0);
         // Judged now rather than by the menus' last pass: no job runs.
         CtlAct(rfc->ctl[kFndCtlFnd], Boolean(WinPgsModGetSys() == 0));
-        const bool multi = WinFndOptTst(kFndOptMlt);
+        const bool multi = WinFndExeMlt();
         CtlAct(rfc->ctl[kFndCtlSet], Boolean(multi));
         CtlAct(rfc->rfc.lst.vScroll, Boolean(multi));
         const SInt16 time = GetControlValue(rfc->ctl[kFndCtlTim]);

@@ -9,6 +9,7 @@
 
 #include "foundation/error_codes.h"
 #include "foundation/text_search.h"
+#include "foundation/shift_jis_unicode.h"
 #include "foundation/text_utils.h"
 #include "shell/progress_window.h"
 #include "shell/mailbox_window_records.h"
@@ -18,6 +19,7 @@
 #include "shell/window_stand_ins.h"
 #include "store/mailboxes.h"
 #include "store/message_files.h"
+#include "store/message_scripts.h"
 #include "store/store_reports.h"
 #include "store/summary_hashes.h"
 #include "store/toc_loading.h"
@@ -51,8 +53,23 @@ struct FndJob {
     return PavFioSek(request->fio, fsFromStart, SInt32(smr->off + (body ? smr->head : 0))) == noErr;
 }
 
+// The script a message keeps its text in, and whether its text is read a
+// character of one or two bytes at a time.
+bool ThrCmdFndSmrJpn(const TocSmr *smr) { return FleTocSmrIssJpn(smr); }
+
+// A text of the request as the message's script holds it: as typed when the
+// message keeps the script it was typed in (or no converted form was made),
+// else the converted form; NULL when that script cannot hold it.
+const char *ThrCmdFndTxtFor(const FndDat *request, SInt16 typedIn, bool japanese, const char *typed,
+                            const std::string *converted, bool held)
+{
+    if (!request->cnv || (japanese ? smJapanese : smRoman) == typedIn)
+        return typed;
+    return held ? converted->c_str() : nullptr;
+}
+
 // Whether text[0, length) holds the pattern.
-bool ThrCmdFndHasPat(const char *text, UInt32 length, const char *pattern, UInt8 exact)
+bool ThrCmdFndHasPat(const char *text, UInt32 length, const char *pattern, UInt8 exact, bool twoByte)
 {
     const auto need = SInt16(std::strlen(pattern));
     if (need == 0)
@@ -60,8 +77,7 @@ bool ThrCmdFndHasPat(const char *text, UInt32 length, const char *pattern, UInt8
     SInt32 remaining = SInt32(length);
     SInt16 matched = 0;
     UInt16 skipped = 0;
-    return length > 0 && FndCin(text, pattern, &remaining, &matched, &skipped, exact, TxtScpTwoByte()) &&
-           matched == need;
+    return length > 0 && FndCin(text, pattern, &remaining, &matched, &skipped, exact, twoByte) && matched == need;
 }
 
 bool ThrCmdFndSmr_fail_limit_header(TocSmr *smr, FndDat *request)
@@ -76,16 +92,21 @@ bool ThrCmdFndSmr_fail_limit_header(TocSmr *smr, FndDat *request)
         const SInt32 n = FleMsgRedLin(request->buffer, kFndBlk, request->fio, 1);
         if (n <= 0 && !piece)
             return true;
-        if (!piece && size_t(n) >= length && strncasecmp(request->buffer, request->headerName, length) == 0)
-            return !ThrCmdFndHasPat(request->buffer + length, UInt32(n) - UInt32(length), request->headerValue,
-                                    request->exact);
+        if (!piece && size_t(n) >= length && strncasecmp(request->buffer, request->headerName, length) == 0) {
+            const bool japanese = ThrCmdFndSmrJpn(smr);
+            const char *value = ThrCmdFndTxtFor(request, request->hdrScript, japanese, request->headerValue,
+                                                request->cnv ? &request->cnv->headerValue : nullptr,
+                                                request->cnv && request->cnv->headerHeld);
+            return !value ||
+                   !ThrCmdFndHasPat(request->buffer + length, UInt32(n) - UInt32(length), value, request->exact, japanese);
+        }
         if (n < 0)
             return true;
         piece = UInt32(n) == kFndBlk - 1;
     }
 }
 
-bool ThrCmdFndSmr_fail_one_word(TocSmr *smr, FndDat *request, const char *word)
+bool ThrCmdFndSmr_fail_one_word(TocSmr *smr, FndDat *request, const char *word, bool twoByte)
 {
     const auto need = SInt16(std::strlen(word));
     if (need == 0)
@@ -113,7 +134,7 @@ bool ThrCmdFndSmr_fail_one_word(TocSmr *smr, FndDat *request, const char *word)
         const char *at = request->buffer;
         while (remaining > 0) {
             const SInt32 before = remaining;
-            const char *hit = FndCin(at, word, &remaining, &matched, &skipped, request->exact, TxtScpTwoByte());
+            const char *hit = FndCin(at, word, &remaining, &matched, &skipped, request->exact, twoByte);
             if (!hit)
                 break;
             if (matched == need)
@@ -128,9 +149,15 @@ bool ThrCmdFndSmr_fail_one_word(TocSmr *smr, FndDat *request, const char *word)
 
 bool ThrCmdFndSmr_fail_word(TocSmr *smr, FndDat *request)
 {
-    for (PavLstEmt *e = request->words->head; e; e = e->next)
-        if (ThrCmdFndSmr_fail_one_word(smr, request, static_cast<const char *>(e->data)))
+    const bool japanese = ThrCmdFndSmrJpn(smr);
+    size_t k = 0;
+    for (PavLstEmt *e = request->words->head; e; e = e->next, k++) {
+        const bool made = request->cnv && k < request->cnv->words.size();
+        const char *word = ThrCmdFndTxtFor(request, request->script, japanese, static_cast<const char *>(e->data),
+                                           made ? &request->cnv->words[k] : nullptr, made && request->cnv->held[k]);
+        if (!word || ThrCmdFndSmr_fail_one_word(smr, request, word, japanese))
             return true;
+    }
     return false;
 }
 
@@ -139,8 +166,8 @@ bool ThrCmdFndIssWrd(const FndDat *request)
     return request->words && request->words->head && (request->headers || request->bodies);
 }
 
-// The front-most folder window's table, unless it shows a Found or Related
-// result or the Draft mailbox.
+}  // namespace
+
 Toc *ThrCmdFndSng_tgt()
 {
     for (WindowRef w = FrontNonFloatingWindow(); w; w = GetNextWindow(w)) {
@@ -154,6 +181,8 @@ Toc *ThrCmdFndSng_tgt()
     }
     return nullptr;
 }
+
+namespace {
 
 void ThrCmdFndSng(ThrJobWlk *walk, FndDat *request, Toc *result)
 {
@@ -173,6 +202,7 @@ void *ThrCmdFnd(void *param)
     auto window = static_cast<WindowRef>(param);
     FndDat *request = static_cast<FndJob *>(WinPgsJob(window))->request;
     FleTocMemLodRpt(1);  // a mailbox that cannot be loaded is named and not searched
+    ThrCmdFndCnvNew(request);
     Toc *result = FleTocNew(kTocBktMbx);
     if (result) {
         ThrJobWlk walk;
@@ -184,10 +214,16 @@ void *ThrCmdFnd(void *param)
             ThrCmdFndSng(&walk, request, result);
         (void)YieldToAnyThread();  // a yield always answers noErr
         result->mbx = FleMbxFndBid(kMbxIdnFound, nullptr, nullptr);
-        // The window takes the table; a table without rows only beeps.
+        const bool cancelled = WinPgsCanGet(window);
+        const bool none = !result->tree || !result->tree->head;
+        // The window takes the table; a table without rows opens nothing,
+        // and a search that ran to its end says it found nothing.
         if (!WinFolHokOpnAlt(result))
             FleTocSmrFreAll(result, 1);
+        if (none && !cancelled)
+            DlgInfNew(kDlgInfKndNte, kNteFndNon, nullptr);
     }
+    ThrCmdFndCnvFre(request);
     ThrCmdFndCls(request);
     // The find window takes back its request (words freed, ids emptied).
     WinFndHokExeFre();
@@ -196,6 +232,40 @@ void *ThrCmdFnd(void *param)
 }
 
 }  // namespace
+
+void ThrCmdFndCnvNew(FndDat *request)
+{
+    ThrCmdFndCnvFre(request);
+    auto *cnv = new (std::nothrow) FndCnv;
+    if (!cnv)
+        return;
+    // Converted the way the store's texts are: Shift_JIS and Mac Roman
+    // through Unicode, a character the other side lacks making the text one
+    // the other script cannot hold.
+    const auto convert = [](SInt16 script, const char *text, std::string *out) {
+        std::string lost;
+        *out = script == smJapanese ? SjsTxtTooMac(text, &lost) : MacTxtTooSjs(text, &lost);
+        return lost.empty();
+    };
+    try {
+        for (PavLstEmt *e = request->words ? request->words->head : nullptr; e; e = e->next) {
+            std::string word;
+            cnv->held.push_back(convert(request->script, static_cast<const char *>(e->data), &word));
+            cnv->words.push_back(std::move(word));
+        }
+        cnv->headerHeld = convert(request->hdrScript, request->headerValue, &cnv->headerValue);
+    } catch (const std::bad_alloc &) {
+        delete cnv;
+        return;
+    }
+    request->cnv = cnv;
+}
+
+void ThrCmdFndCnvFre(FndDat *request)
+{
+    delete request->cnv;
+    request->cnv = nullptr;
+}
 
 void ThrCmdFndCls(FndDat *request)
 {

@@ -4,12 +4,26 @@
 // the Found mailbox.  Message files are read front to back, in blocks.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "foundation/file_streams.h"
 #include "foundation/lists.h"
 #include "store/tables_of_contents.h"
 #include "transfer/jobs.h"
 
 constexpr UInt32 kFndBlk = 32768;
+
+// The words and the header value as a message kept in the other script
+// holds them (Mac Roman for Shift_JIS ones, and the other way round): made
+// by the job for its run.  A text the other script cannot hold is not in
+// such a message (its flag is false).
+struct FndCnv {
+    std::vector<std::string> words;  // in the order of the request's list
+    std::vector<bool> held;
+    std::string headerValue;
+    bool headerHeld = true;
+};
 
 // The search request, in the order the find window fills it.
 struct FndDat {
@@ -32,7 +46,21 @@ struct FndDat {
     PavFio *fio;   // the open message file, NULL none
     Toc *fioToc;   // whose message file it is
     char buffer[kFndBlk];
+    SInt16 script;     // the script the words are typed in (smRoman or smJapanese)
+    SInt16 hdrScript;  // the script the header value is typed in
+    FndCnv *cnv;    // the same for messages kept in the other script; NULL: none made
 };
+
+// Makes request->cnv from its words and header value (NULL when memory is
+// short: each message is then searched with the texts as typed), and frees it.
+void ThrCmdFndCnvNew(FndDat *request);
+void ThrCmdFndCnvFre(FndDat *request);
+
+// The mailboxes the find window's front mailbox means: the table of the
+// front-most folder window, unless that shows a search or related result
+// (virtual mailboxes are searched through the window's list instead) or the
+// Draft mailbox; NULL when there is none.
+Toc *ThrCmdFndSng_tgt();
 
 // Starts the find job on the request (which the find window keeps).
 void CmdFnd(FndDat *request);

@@ -171,11 +171,11 @@ void EventsHostComposition(const char *utf8, SInt32 start, SInt32 length)
         s.handlers->textComposition(utf8, start, length);
 }
 
-ScriptCode EventsHostTextScript()
+ScriptCode EventsHostTextScript(const char *utf8)
 {
     EventState &s = state();
     if (s.handlers && s.handlers->textScript) {
-        const ScriptCode script = s.handlers->textScript();
+        const ScriptCode script = s.handlers->textScript(utf8);
         if (script == smRoman || script == smJapanese)
             return script;
     }

@@ -238,9 +238,10 @@ struct HostInputHandlers {
     void (*quitRequested)();
     // The script typed text goes into now (smRoman or smJapanese): the text
     // that has the keyboard may be kept in a script other than the system's
-    // (a Japanese subject answered in a Roman set-up).  NULL: the system
-    // script.
-    ScriptCode (*textScript)();
+    // (a Japanese subject answered in a Roman set-up), and a field that
+    // holds either script may take the one `utf8` (the text about to come;
+    // NULL when not known) needs.  NULL: the system script.
+    ScriptCode (*textScript)(const char *utf8);
 };
 void SetHostInputHandlers(const HostInputHandlers *handlers);
 

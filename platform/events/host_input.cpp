@@ -88,7 +88,7 @@ void postText(const std::string &utf8, UInt16 keyCode, EventKind what)
     // left over from an earlier key (whose release the host did not report
     // separately) must not turn it into Command keys.
     std::string lost;
-    std::string bytes = HostInputTextToScript(utf8, &lost, EventsHostTextScript());
+    std::string bytes = HostInputTextToScript(utf8, &lost, EventsHostTextScript(utf8.c_str()));
     for (std::size_t i = 0; i < bytes.size(); i++) {
         postKey(what, i == 0 ? keyCode : 0, UInt8(bytes[i]), cmdKey | controlKey);
         what = keyDown;  // a repeat gives one auto-key; the rest are its text

@@ -43,9 +43,9 @@ void HostInputAddLost(const std::string &c, std::string *lost);
 void EventsQueueFromHost(const EventRecord &event);
 void EventsHostQuit();
 void EventsHostComposition(const char *utf8, SInt32 start, SInt32 length);
-// The script typed text goes into now: the receiver's (see
-// HostInputHandlers::textScript), else the system script.
-ScriptCode EventsHostTextScript();
+// The script typed text (`utf8`, NULL when not known) goes into now: the
+// receiver's (see HostInputHandlers::textScript), else the system script.
+ScriptCode EventsHostTextScript(const char *utf8 = nullptr);
 void EventsHostFileDrop(const char *path, Point where);
 void EventsHostDrop(HostEventKind kind, const char *text, Point where);
 void EventsHostForeground(bool foreground);

@@ -56,6 +56,53 @@ std::string convertOne(const std::string &utf8, ScriptCode script)
     return std::string(out, size_t(o - out));
 }
 
+// How many characters of the UTF-8 text the script has no code for.
+size_t missingIn(const std::string &utf8, ScriptCode script)
+{
+    size_t missing = 0;
+    for (size_t i = 0; i < utf8.size();) {
+        const size_t n = Utf8CharacterLength(utf8, i);
+        if (static_cast<unsigned char>(utf8[i]) >= 0x80 && convertOne(utf8.substr(i, n), script).empty())
+            missing++;
+        i += n;
+    }
+    return missing;
+}
+
+// A field that holds either script (weFEitherScript) whose text is all ASCII
+// takes the other script's face when that one holds more of the text about
+// to come.  The script typing then goes in.
+ScriptCode takeScriptFor(WEReference we, const char *utf8)
+{
+    WEStyle style = WEStyleForTyping(we);
+    const ScriptCode script = QDFontScript(style.font);
+    if (!utf8 || !*utf8 || !WEFeature(we, weFEitherScript) || WEFeature(we, weFReadOnly) || we->inSession)
+        return script;
+    const SInt32 length = we->text.length();
+    const std::string text = we->text.slice(0, length);
+    if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        return script;
+    const ScriptCode other = script == smJapanese ? smRoman : smJapanese;
+    const size_t here = missingIn(utf8, script);
+    if (here == 0 || missingIn(utf8, other) >= here)
+        return script;
+    style.font = other == smJapanese ? QDJapaneseFont(style.font) : QDRomanFont(style.font);
+    if (length > 0) {
+        const SInt32 selStart = we->selStart, selEnd = we->selEnd;
+        std::vector<WEStyleSpan> spans = we->runs.spans(0, length, length);
+        for (WEStyleSpan &s : spans)
+            s.style.font = style.font;
+        // ASCII text in another face: nothing the undo history needs.
+        if (WEReplaceRange(we, 0, length, WEScrap(text, spans), WEEditKind::internal, weAKSetStyle)) {
+            WESetSelectionQuiet(we, selStart, selEnd);
+            WERedrawRange(we, 0, we->text.length());
+        }
+    }
+    we->typingStyle = style;
+    we->typingStyleSet = true;
+    return other;
+}
+
 void placeCandidateWindow(WEReference we)
 {
     if (!we->port || we->lines.empty())
@@ -136,10 +183,11 @@ void WEHandleComposition(const char *utf8, SInt32 caret, SInt32 selectionLength)
         }
         return;
     }
+    const ScriptCode script = takeScriptFor(we, utf8);
     WEStyle style = WEStyleForTyping(we);
     std::string bytes;
     SInt32 caretByte, selBytes;
-    WEConvertComposition(utf8, caret, selectionLength, QDFontScript(style.font), &bytes, &caretByte, &selBytes);
+    WEConvertComposition(utf8, caret, selectionLength, script, &bytes, &caretByte, &selBytes);
     if (we->preUpdate)
         we->preUpdate(we);
     style = WEStyleForTyping(we);  // the pre hook may have set the font
@@ -225,14 +273,15 @@ void WEInlineDisposed(WEReference we)
 namespace {
 
 // Committed text goes into the active instance as its typing style's script
-// reads it, as the composition before it was shown; a dialog's field that
-// takes the input (the receiver) holds the system script's text.
-ScriptCode typedTextScript()
+// reads it, as the composition before it was shown (a field that holds
+// either script may take the one the text needs first); a dialog's field
+// that takes the input (the receiver) holds the system script's text.
+ScriptCode typedTextScript(const char *utf8)
 {
     const InlineState &st = state();
     if (st.receiver || !st.active)
         return GetSystemScript();
-    return QDFontScript(WEStyleForTyping(st.active).font);
+    return takeScriptFor(st.active, utf8);
 }
 
 }  // namespace

@@ -100,6 +100,11 @@ enum : SInt16 {
     // Our own: Japanese line-breaking rules (no line starts with a small kana,
     // a closing bracket or a full stop; none ends with an opening bracket).
     weFJapaneseLineBreak = 20,
+    // Our own: a field that holds either script.  While its text is all
+    // ASCII (the same bytes in both), text typed or composed in it that only
+    // the other script holds turns the whole text and the typing style into
+    // that script's face, so that it is kept instead of lost.
+    weFEitherScript = 21,
 };
 enum : OptionBits {
     weDoAutoScroll = 1u << weFAutoScroll,
@@ -111,6 +116,7 @@ enum : OptionBits {
     weDoMonoStyled = 1u << weFMonoStyled,
     weDoMultipleUndo = 1u << weFMultipleUndo,
     weDoJapaneseLineBreak = 1u << weFJapaneseLineBreak,
+    weDoEitherScript = 1u << weFEitherScript,
 };
 // WEFeatureFlag actions.
 enum : SInt16 {

@@ -1,5 +1,8 @@
 #include "find_fixture.h"
 
+#include "platform/text_engine/text_engine.h"
+#include "shell/text_services.h"
+
 #include <cstring>
 
 #include "dialog_script.h"
@@ -97,6 +100,9 @@ void FindTest::SetUp()
     MnuIntLbl();
     CmdCalClr();
     WinFndHokIns();
+    // Typed text reaches the field that has the keyboard as the program's
+    // start sets it up.
+    ASSERT_EQ(TsmAccRst(), noErr);
     global_fnd_hok.exeFre = RecordAndRelease;
     recorded = &requests_;
     current = this;
@@ -106,6 +112,7 @@ void FindTest::TearDown()
 {
     DlgShnSet(nullptr);
     Settle();
+    (void)WEFinishTSM();
     if (WindowRef w = WinFndFnd(false))
         WinRfcGet(w)->close(w);
     recorded = nullptr;

@@ -15,6 +15,7 @@
 
 #include "dialog_script.h"
 #include "find_fixture.h"
+#include "foundation/addresses.h"
 #include "foundation/dates_ids.h"
 #include "platform/controls/controls.h"
 #include "shell/colours.h"
@@ -25,6 +26,7 @@
 #include "shell/modal_dialogs.h"
 #include "shell/progress_window.h"
 #include "shell/window_base.h"
+#include "shell/window_hooks.h"
 #include "store/find_sets.h"
 #include "store/settings_lists.h"
 #include "store/toc_files.h"
@@ -72,6 +74,38 @@ protected:
         EXPECT_FALSE(requests_.empty());
         return requests_.empty() ? FndSnap{} : requests_.back();
     }
+    // A folder window on the mailbox, in front: what a search of the front
+    // mailbox searches.
+    static WindowRef OpenFolder(UInt16 id)
+    {
+        WinFolHokOpn(FleMbxFndBid(id, nullptr, nullptr), true);
+        Pump();
+        for (WindowRef w = FrontWindow(); w; w = GetNextWindow(w))
+            if (WinGetKnd(w) == kWinKndFol && WinFolHokGetMbxIdd(w) == id)
+                return w;
+        ADD_FAILURE() << "no folder window for " << id;
+        return nullptr;
+    }
+    // The senders of the Found window's rows, sorted; none when no window
+    // opened.
+    static std::vector<std::string> FoundSenders()
+    {
+        std::vector<std::string> out;
+        if (Toc *found = FoundTable())
+            for (PavQdrEmt *e = found->tree->head; e; e = e->next) {
+                const auto *smr = static_cast<const TocSmr *>(e->data);
+                const auto *ads = static_cast<const AdsEnt *>(smr->addr);
+                out.emplace_back(ads && ads->address ? ads->address : "");
+            }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    static void CloseFolders()
+    {
+        for (WindowRef w; (w = WinFnd(kWinKndFol));)
+            WinRfcGet(w)->close(w);
+        Pump();
+    }
     static void SetDay(ControlRef clock, SInt16 y, SInt16 m, SInt16 d)
     {
         LongDateRec day{};
@@ -91,6 +125,7 @@ protected:
 
 TEST_F(FindWindow, RequestsFollowThePostedSettings)
 {
+    OpenFolder(kMbxIdnInbox);
     ASSERT_NE(Open(), nullptr);
     // Defaults: headers and bodies, no case, the front window's mailbox.
     FndSnap s = Search("ab abc a");
@@ -154,6 +189,7 @@ TEST_F(FindWindow, RequestsFollowThePostedSettings)
 
 TEST_F(FindWindow, DateItemsGiveTheBoundsPythonComputes)
 {
+    OpenFolder(kMbxIdnInbox);
     ASSERT_NE(Open(), nullptr);
     ClickCtl(kFndCtlTri);
     SetDay(Rfc()->ctl[kFndCtlDt1], 2024, 3, 10);
@@ -194,6 +230,7 @@ TEST_F(FindWindow, DateItemsGiveTheBoundsPythonComputes)
 TEST_F(FindWindow, JapaneseWordsSplitAtTheFullWidthBlank)
 {
     Japanese();
+    OpenFolder(kMbxIdnInbox);
     ASSERT_NE(Open(), nullptr);
     const FndSnap s = Search("日本　メール abc　表示");
     const std::vector<std::string> words = {"日本", "メール", "abc", "表示"};
@@ -347,6 +384,7 @@ TEST_F(FindWindow, AMailboxThatCannotBeLoadedIsNamedAndTheOthersAreSearched)
 
 TEST_F(FindWindow, AFailedStartLeavesNothingForTheNextRequest)
 {
+    OpenFolder(kMbxIdnInbox);
     ASSERT_NE(Open(), nullptr);
     // The job cannot start while another one runs: its words stay in the
     // request, and the next request holds only its own.
@@ -358,6 +396,138 @@ TEST_F(FindWindow, AFailedStartLeavesNothingForTheNextRequest)
     const FndSnap s = Search("third");
     EXPECT_EQ(s.words, (std::vector<std::string>{"third"}));
     EXPECT_TRUE(s.mailboxes.empty());
+}
+
+// With a mailbox made of others in front (Unread, Entire, the Trash behind
+// them), a search looks in the mailboxes checked in the window's list, and
+// the list is live; a search with nowhere to look, nothing to look for or
+// no hit says so.
+TEST_F(FindWindow, FromAVirtualMailboxTheCheckedMailboxesAreSearched)
+{
+    Japanese();
+    for (int i = 0; i < 4; i++)
+        Incorporate("From: a" + std::to_string(i) + "@example.org\nSubject: Disappearing " + std::to_string(i) +
+                    "\nDate: Mon, 1 Jan 2024 10:00:00 +0000\n\nThe files are disappearing.\n");
+    Incorporate("From: b@example.org\nSubject: =?ISO-2022-JP?B?GyRCMnE1RBsoQg==?=\nMIME-Version: 1.0\n"
+                "Content-Type: text/plain; charset=ISO-2022-JP\nDate: Mon, 1 Jan 2024 10:00:00 +0000\n\n"
+                "\x1b$B2q5D\x1b(B\n");
+    Incorporate("From: c@example.org\nSubject: other\nDate: Mon, 1 Jan 2024 10:00:00 +0000\n\nnothing here\n");
+    // Everything read: the Unread window shows nothing that matches.
+    for (PavQdrEmt *e = FleTocFndBid(FleMbxFndBid(kMbxIdnInbox, nullptr, nullptr))->tree->head; e; e = e->next)
+        static_cast<TocSmr *>(e->data)->flags &= ~UInt32(kSmrUnread);
+    OpenFolder(kMbxIdnTrash);
+    OpenFolder(kMbxIdnEntire);
+    OpenFolder(kMbxIdnUnread);
+    ASSERT_NE(Open(), nullptr);
+    ClickCtl(kFndCtlTri);
+    EXPECT_FALSE(WinFndOptTst(kFndOptMlt));
+    EXPECT_TRUE(IsControlActive(Rfc()->ctl[kFndCtlSet])) << "the list is what is searched";
+
+    // Nothing checked: nowhere to look.
+    UInt32 before = Reports().count;
+    TypeWords("Disappearing");
+    Key(kReturn, 36);
+    Settle();
+    ASSERT_EQ(Reports().count, before + 1);
+    EXPECT_EQ(Reports().code, kNteFndNoMbx);
+    EXPECT_EQ(FoundTable(), nullptr);
+
+    // The Inbox checked: its four hits, then the Japanese word's one.
+    SInt32 inbox = -1;
+    for (SInt32 r = 0; const WinFndMbx *row = WinFndMbxAt(window_, r); r++)
+        if (row->id == kMbxIdnInbox)
+            inbox = r;
+    ASSERT_GE(inbox, 0);
+    Click(RowPoint(inbox));
+    Click(CheckPoint(inbox));
+    ASSERT_EQ(Checked(), (std::vector<UInt16>{kMbxIdnInbox}));
+    FndSnap s = Search("Disappearing");
+    EXPECT_TRUE(s.multiple);
+    EXPECT_EQ(FoundSenders(), (std::vector<std::string>{"a0@example.org", "a1@example.org", "a2@example.org",
+                                                        "a3@example.org"}));
+    CloseFolders();
+    OpenFolder(kMbxIdnUnread);
+    SelectWindow(window_);
+    Pump();
+    s = Search("会議");
+    EXPECT_EQ(FoundSenders(), (std::vector<std::string>{"b@example.org"}));
+    CloseFolders();
+
+    // Nothing to look for, and a search that finds nothing.
+    OpenFolder(kMbxIdnInbox);
+    SelectWindow(window_);
+    Pump();
+    before = Reports().count;
+    TypeWords("");
+    Key(kReturn, 36);
+    Settle();
+    ASSERT_EQ(Reports().count, before + 1);
+    EXPECT_EQ(Reports().code, kNteFndNoCnd);
+    before = Reports().count;
+    s = Search("absent");
+    EXPECT_FALSE(s.multiple) << "the Inbox in front: its own messages";
+    EXPECT_EQ(FoundTable(), nullptr);
+    ASSERT_EQ(Reports().count, before + 1);
+    EXPECT_EQ(Reports().code, kNteFndNon);
+    CloseFolders();
+}
+
+// The words field takes the script of what is typed while it holds only
+// ASCII: Japanese in the English set-up finds mail kept as Japanese (never
+// Mac Roman mail whose bytes happen to match), and in the Japanese set-up
+// Latin words find mail kept as Mac Roman, read a byte at a time.
+TEST_F(FindWindow, WordsOfEitherScriptFindMailKeptInIt)
+{
+    Incorporate("From: b@example.org\nSubject: =?ISO-2022-JP?B?GyRCMnE1RBsoQg==?=\nMIME-Version: 1.0\n"
+                "Content-Type: text/plain; charset=ISO-2022-JP\nDate: Mon, 1 Jan 2024 10:00:00 +0000\n\n"
+                "\x1b$B2q5D$N$*CN$i$;\x1b(B\n");
+    // "R\u00E9union" in Latin-1, kept as Mac Roman: the accent's byte is a
+    // Shift_JIS lead byte, and "\u00E9u" (0x8E 0x75) reads as "\u5FD7" there.
+    Incorporate("From: c@example.org\nSubject: =?ISO-8859-1?Q?R=E9union_g=E9n=E9rale?=\nMIME-Version: 1.0\n"
+                "Content-Type: text/plain; charset=ISO-8859-1\nContent-Transfer-Encoding: 8bit\n"
+                "Date: Mon, 1 Jan 2024 10:00:00 +0000\n\nLa r\xE9union g\xE9n\xE9rale.\n");
+    OpenFolder(kMbxIdnInbox);
+    ASSERT_NE(Open(), nullptr);
+    const std::string meeting = "b@example.org", reunion = "c@example.org";  // the senders
+    struct Case {
+        const char *typed;
+        std::vector<std::string> want;
+    } english[] = {
+        {"会議", {meeting}},
+        {"générale", {reunion}},
+        {"志", {}},  // Shift_JIS 0x8E 0x75: the bytes of "\u00E9u" in the Latin mail
+    };
+    for (const Case &c : english) {
+        SCOPED_TRACE(c.typed);
+        const UInt32 before = Reports().count;
+        Search(c.typed);
+        EXPECT_EQ(FoundSenders(), c.want);
+        if (c.want.empty())
+            EXPECT_EQ(Reports().code, kNteFndNon);
+        else
+            EXPECT_EQ(Reports().count, before) << "no note: " << Reports().code;
+        CloseFolders();
+        OpenFolder(kMbxIdnInbox);
+        SelectWindow(window_);
+        Pump();
+    }
+    Close();
+    CloseFolders();
+    Japanese();
+    OpenFolder(kMbxIdnInbox);
+    ASSERT_NE(Open(), nullptr);
+    const Case japanese[] = {{"union", {reunion}}, {"Réunion", {reunion}}, {"会議", {meeting}}};
+    for (const Case &c : japanese) {
+        SCOPED_TRACE(c.typed);
+        const UInt32 before = Reports().count;
+        Search(c.typed);
+        EXPECT_EQ(FoundSenders(), c.want);
+        EXPECT_EQ(Reports().count, before) << "no note: " << Reports().code;
+        CloseFolders();
+        OpenFolder(kMbxIdnInbox);
+        SelectWindow(window_);
+        Pump();
+    }
 }
 
 TEST_F(FindWindow, RowsLeaveOutVirtualMailboxesAndDraft)

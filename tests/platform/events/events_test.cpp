@@ -277,7 +277,7 @@ TEST_F(Events, TypedCharactersTheScriptLacksAreReportedOncePerText)
 }
 
 ScriptCode gReceiverScript = smRoman;
-ScriptCode ReceiverScript() { return gReceiverScript; }
+ScriptCode ReceiverScript(const char *) { return gReceiverScript; }
 
 // Typed text goes into the script of the text that has the keyboard, as the
 // program's handler names it, whatever the system script: Japanese into a
