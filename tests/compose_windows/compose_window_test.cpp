@@ -766,7 +766,7 @@ TEST_F(ComposeWindow, ANewMessagesTitleFollowsItsSubject)
     ASSERT_NE(w, nullptr);
     WinWrtRfc *rfc = Rfc(w);
     ASSERT_EQ(rfc->actFld->kind, kWegSubject);
-    EXPECT_EQ(title(w), "");
+    EXPECT_EQ(title(w), "untitled");
     Type("Plans for Friday");
     EXPECT_EQ(title(w), "Plans for Friday");
     Key(0x33, 8);
@@ -793,6 +793,67 @@ TEST_F(ComposeWindow, ANewMessagesTitleFollowsItsSubject)
     EXPECT_NE(asked.find("Plans for Frida"), std::string::npos) << asked;
     EXPECT_EQ(asked.find("untitled"), std::string::npos) << asked;
     ASSERT_EQ(WinWrtFnd(kWrtModDrf, rfc->smr, nullptr), w);
+    rfc->clsNoAsk = 1;
+    WinWrtCls_fre(w);
+    rfc->rfc.close(w);
+}
+
+// A new message without a subject is titled by the name its save question
+// gives it, in each set-up's language, and again once its subject is typed
+// away.
+TEST_F(ComposeWindow, AMessageWithoutASubjectIsTitledAsItsSaveQuestionNamesIt)
+{
+    auto title = [](WindowRef w) {
+        Str255 t;
+        GetWTitle(w, t);
+        return std::string(reinterpret_cast<char *>(t + 1), t[0]);
+    };
+    const UInt16 saved = global_gen->lng_base;
+    for (const auto &[base, want] : {std::pair<UInt16, std::string>{0, "untitled"}, {1000, Sjis("名称未設定")}}) {
+        SCOPED_TRACE(base);
+        global_gen->lng_base = base;
+        WindowRef w = Compose(kTepNml, nullptr, "ann@example.org");
+        ASSERT_NE(w, nullptr);
+        WinWrtRfc *rfc = Rfc(w);
+        EXPECT_EQ(title(w), want);
+        Type("ab");
+        EXPECT_EQ(title(w), "ab");
+        Key(0x33, 8);
+        Key(0x33, 8);
+        EXPECT_EQ(title(w), want) << "the subject typed away";
+        Key(0x30, 9);
+        Type("x");  // a change to ask about
+        std::string asked;
+        OnQuestion([&](DialogRef d, SInt16) {
+            Str255 t;
+            DlgItmTxtGet(d, 4, t);
+            asked = std::string(reinterpret_cast<char *>(t + 1), t[0]);
+            hs::click(ds::centre(d, 2));  // Cancel
+        });
+        rfc->rfc.close(w);
+        DlgShnSet(nullptr);
+        EXPECT_NE(asked.find(want), std::string::npos) << asked;
+        rfc->clsNoAsk = 1;
+        WinWrtCls_fre(w);
+        rfc->rfc.close(w);
+    }
+    global_gen->lng_base = saved;
+}
+
+// A reply's caret waits on a line of its own above the attribution: what is
+// typed at once does not join the sender's name.
+TEST_F(ComposeWindow, TextTypedAtOnceInAReplyStandsOnItsOwnLine)
+{
+    const TocSmr *smr = Receive("From: Ann Lee <ann@example.org>\nTo: me@example.org\nSubject: Lunch\n"
+                                "Message-ID: <1@example.org>\nDate: Mon, 14 Dec 2026 10:00:00 +0000\n\nhi\n");
+    ASSERT_NE(smr, nullptr);
+    WindowRef w = Compose(kTepRpl, smr);
+    ASSERT_NE(w, nullptr);
+    WinWrtRfc *rfc = Rfc(w);
+    ASSERT_EQ(rfc->actFld->kind, kWegBody);
+    Type("Thanks");
+    const std::string body = FieldText(FleWegFndBid(rfc->doc, kWegBody));
+    EXPECT_EQ(body.substr(0, 22), "Thanks\rAnn Lee wrote:\r") << body;
     rfc->clsNoAsk = 1;
     WinWrtCls_fre(w);
     rfc->rfc.close(w);
