@@ -141,8 +141,15 @@ void WinFolCtlShw_Sub(WindowRef window, Boolean visible, SInt16 first, SInt16 la
     WinFolRfc *fol = WinFolGet(window);
     if (!fol)
         return;
-    for (SInt16 id = first; id <= last; id++)
-        CtlVis(fol->ctl[id], visible);
+    for (SInt16 id = first; id <= last; id++) {
+        // A control laid out to no width (the thread column of a mailbox
+        // without threads) stays hidden: its icon would spill over its
+        // neighbours.
+        Rect r{};
+        if (fol->ctl[id])
+            GetControlBounds(fol->ctl[id], &r);
+        CtlVis(fol->ctl[id], visible && r.right > r.left);
+    }
 }
 
 void WinFolCtlShwItm(WindowRef window)

@@ -19,6 +19,7 @@
 #include "folder_windows/folder_control_states.h"
 #include "folder_windows/folder_controls.h"
 #include "folder_windows/folder_layout.h"
+#include "platform/system/script.h"
 #include "folder_windows/folder_records.h"
 #include "folder_windows/folder_view_settings.h"
 #include "folder_windows/folder_window_events.h"
@@ -182,6 +183,52 @@ TEST_F(FolderLayout, TheTitlesFollowTheInterfaceLanguage)
         WinFolCls(draft);
         WinFolCls(in);
     }
+}
+
+// A mailbox without threads lays its thread column out to no width: nothing
+// of the column's icon shows beside the mark and subject headers, in either
+// set-up (the Japanese one drew half of it).
+TEST_F(FolderLayout, AMailboxWithoutThreadsShowsNoThreadColumnHeader)
+{
+    ProgramFonts();
+    const UInt16 saved = global_gen->lng_base;
+    for (const UInt16 base : {UInt16(0), UInt16(1000)}) {
+        global_gen->lng_base = base;
+        SetSystemLanguage(base ? langJapanese : langEnglish);
+        for (UInt16 id : {kMbxIdnInbox, kMbxIdnUnread, kMbxIdnDraft}) {
+            SCOPED_TRACE(std::to_string(base) + " " + std::to_string(id));
+            WindowRef w = Open(id, 0x83);
+            ASSERT_NE(w, nullptr);
+            MoveWindow(w, 40, 60, true);
+            SizeWindow(w, 640, 320, true);
+            WinFolRsz(w);
+            window_loop::run(10);
+            const ControlRef thread = WinFolGet(w)->ctl[kFolCtlDsp];
+            const Rect r = Bounds(thread);
+            if (id == kMbxIdnInbox) {
+                EXPECT_GT(r.right, r.left) << "a threaded mailbox shows the column";
+                EXPECT_TRUE(IsControlVisible(thread));
+            } else {
+                ASSERT_EQ(r.right, r.left);
+                EXPECT_FALSE(IsControlVisible(thread));
+                // The strip around where the column would be: the frames'
+                // light grey, no dark ink of an icon.
+                const Rect strip = screen_probe::on_screen(
+                    w, Rect{SInt16(r.top + 2), SInt16(r.left - 8), SInt16(r.bottom - 2), SInt16(r.left + 3)});
+                EXPECT_EQ(screen_probe::count_pixels(strip,
+                                       [](UInt32 px) {
+                                           return ((px >> 16) & 0xFF) < 0x80 && ((px >> 8) & 0xFF) < 0x80 &&
+                                                  (px & 0xFF) < 0x80;
+                                       }),
+                          0);
+            }
+            window_loop::screenshot(("folder_window_thread_header_" + std::to_string(base) + "_" +
+                                     std::to_string(id)).c_str());
+            WinFolCls(w);
+        }
+    }
+    global_gen->lng_base = saved;
+    ResetSystemLanguageFromLocale();
 }
 
 TEST_F(FolderLayout, TheRulesTheTableFollows)
