@@ -53,6 +53,13 @@ constexpr UInt8 kReturn = 13;
 
 class FindWindow : public FindTest {
 protected:
+    // The folder windows a test opened go with it, their records freed.
+    void TearDown() override
+    {
+        Settle();
+        CloseFolders();
+        FindTest::TearDown();
+    }
     // The table of the Found window a search opened, or NULL.
     static Toc *FoundTable()
     {
