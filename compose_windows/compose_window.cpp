@@ -337,11 +337,17 @@ void WinWrtAdjTtl(WindowRef window)
         StrGetIdx(name, kWrtTxtLst, SInt16(kWrtTxtStdNam + k));
         WinWrtPstrCat(title, name[0] ? name : rfc->tplSpc.name);
     }
-    // A subject kept in Shift_JIS (a reply to Japanese mail in a Roman
-    // set-up) is drawn in the Japanese face, as its field is.
+    // A subject is drawn in the face of the script its field keeps it in,
+    // as the field is: Japanese for a reply to Japanese mail in a Roman
+    // set-up, Roman for a reply to Latin mail in a Japanese one.
     const WegEmt *subject = rfc->doc ? FleWegFndBid(rfc->doc, kWegSubject) : nullptr;
-    const bool japanese = rfc->mode == kWrtModDrf && subject && FleWegSptGet(subject) == smJapanese;
-    SetWindowTitleFont(window, japanese ? QDJapaneseFont(systemFont) : SInt16(systemFont));
+    SInt16 font = systemFont;
+    if (rfc->mode == kWrtModDrf && subject) {
+        const SInt16 script = FleWegSptGet(subject);
+        if (script != QDFontScript(systemFont))
+            font = script == smJapanese ? QDJapaneseFont(systemFont) : QDRomanFont(systemFont);
+    }
+    SetWindowTitleFont(window, font);
     Str255 shown;
     GetWTitle(window, shown);
     if (std::memcmp(shown, title, size_t(title[0]) + 1) == 0)

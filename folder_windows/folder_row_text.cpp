@@ -74,13 +74,9 @@ std::size_t WinFolSafLen(const char *text, std::size_t n, ScriptCode script = Sy
     return n;
 }
 
-// The script a text of the summary's message is drawn in: the system's, or
-// Japanese for text the store keeps in Shift_JIS.
-ScriptCode TextScript(const TocSmr *smr, const char *text)
-{
-    const ScriptCode system = SystemScript();
-    return system != smJapanese && FleTocSmrTxtIssJpn(smr, text) ? ScriptCode(smJapanese) : system;
-}
+// The script a text of the summary's message is drawn in: the one the
+// store keeps it in.
+ScriptCode TextScript(const TocSmr *smr, const char *text) { return ScriptCode(FleTocSmrTxtSpt(smr, text)); }
 
 // The line being built: every write stops at the buffer's end (one byte kept
 // for the terminator) and a cut text never ends inside a character.

@@ -10,6 +10,7 @@
 #include "foundation/file_streams.h"
 #include "platform/system/system.h"
 #include "store/attachment_decoders.h"
+#include "store/element_scripts.h"
 #include "store/file_fields.h"
 #include "store/mailboxes.h"
 #include "store/safe_rewrite.h"
@@ -346,6 +347,13 @@ SInt16 FleWegSmrGen(const Weg *doc, TocSmr *smr)
         smr->flags |= kSmrAttach;
     else
         smr->flags &= 0x7000FBFFu;
+    // The list draws each text by the script its field keeps it in.
+    smr->flags &= ~UInt32(kSmrSubSjs | kSmrAdrSjs);
+    smr->flags |= kSmrSptKnown;
+    if (FleWegSptGet(FleWegFndBid(doc, kWegSubject)) == smJapanese)
+        smr->flags |= kSmrSubSjs;
+    if (to && FleWegSptGet(to) == smJapanese)
+        smr->flags |= kSmrAdrSjs;
     Toc *toc = smr->owner ? smr->owner : DrfToc();
     if (toc)
         toc->dirty = 1;

@@ -23,6 +23,7 @@
 #include "store/filters.h"
 #include "store/header_conversion.h"
 #include "store/header_dates.h"
+#include "store/filing_scripts.h"
 #include "store/header_originals.h"
 #include "store/message_files.h"
 #include "store/message_scripts.h"
@@ -533,6 +534,9 @@ SInt16 FleMsgParSmrNew(MsgPar *par)
     par->sjs = 0;
     par->u8_sjs = 0;
     par->u8_prt = 0;
+    par->cty_sjs = 0;
+    par->cty_fld = 0;
+    par->gss = 0;
     return 0;
 }
 
@@ -751,13 +755,21 @@ SInt16 FleMsgParImpDec(MsgPar *par)
 // separator line) and the source put back: under the Japanese text mode
 // every message is; otherwise one that declares a Japanese charset
 // (FleMsgIssJpnDcl), or whose text is UTF-8 that Shift_JIS holds better
-// than Mac Roman: a text body (*utf8 then set too), or the text parts of a
-// multipart body taken together (*parts then set too,
-// store/utf8_text_parts.h).  0, or kErrRead when the source cannot be read
+// than Mac Roman: a text body (*utf8 then set too; the UTF-8 words of the
+// header count with it), or the text parts of a multipart body taken
+// together (*parts then set too, store/utf8_text_parts.h); or whose header
+// words hold Japanese over a multipart body or a text body that is ASCII or
+// has no charset of its own, or whose body without a charset of its own
+// reads as Japanese (par->cty_sjs then set, and par->gss to the body's
+// encoding, store/filing_scripts.h).  A message that declares Japanese
+// keeps every UTF-8 text part of its multipart body or forwarded message
+// in Shift_JIS too (*parts).  0, or kErrRead when the source cannot be read
 // or put back: the message cannot be filed whole either.
 SInt16 FleMsgParJpnRed(MsgPar *par, bool *sjs, bool *utf8, bool *parts)
 {
     *sjs = *utf8 = *parts = false;
+    par->cty_sjs = 0;
+    par->gss = 0;
     if (FleTxtCstGet() == kPrfChrJpn) {
         *sjs = true;
         return 0;
@@ -772,7 +784,15 @@ SInt16 FleMsgParJpnRed(MsgPar *par, bool *sjs, bool *utf8, bool *parts)
     std::string header, body;
     char *line = par->scr;
     bool inHeader = true, tally = false, mid = false;
+    // A text body in a charset that is neither Japanese nor UTF-8, or none
+    // (bare: without a charset of its own, or US-ASCII): whether it holds
+    // more than ASCII anywhere.
+    bool plain = false, bare = false, eight = false;
     ChsU8Tly u8 = {};
+    // The header's words count with the text: its UTF-8 words and its
+    // Japanese ones.
+    ChsU8Tly words = {};
+    bool wordsJpn = false;
     struct WlkFre {
         FleMsgU8p *w = nullptr;
         ~WlkFre() { FleMsgU8pFre(w); }
@@ -792,7 +812,11 @@ SInt16 FleMsgParJpnRed(MsgPar *par, bool *sjs, bool *utf8, bool *parts)
                 if (cs == kCstOth && kind <= kCtsTxt)
                     FleMsgAnaPrtCst(header.data(), SInt32(header.size()), 0, name);
                 tally = ChsIsUtf8(name, SInt32(std::strlen(name)));
+                plain = kind <= kCtsTxt && !tally;
+                bare = plain && (cs == kCstNon || (cs == kCstOth && PavStdStrCmpIsv(name, "us-ascii") == 0));
                 walk.w = FleMsgU8pNew(header.data(), UInt32(header.size()), false);
+                (void)FleMsgHedJpnWrd(header.data(), UInt32(header.size()), &words);
+                wordsJpn = ChsU8TlyIssSjs(&words);
             } else if (header.size() + got < kMsgParHedCap) {
                 header.append(line, got);
                 if (ended)
@@ -813,9 +837,12 @@ SInt16 FleMsgParJpnRed(MsgPar *par, bool *sjs, bool *utf8, bool *parts)
             }
             if (tally)
                 ChsU8TlyRun(&u8, line, got);
+            for (UInt32 i = 0; plain && !eight && i < got; i++)
+                eight = UInt8(line[i]) >= 0x80 || line[i] == 0x1B || line[i] == 0x0E;
             FleMsgU8pLin(walk.w, line, got, whole, nullptr);
-            if (!tally && body.size() >= kFleMsgJpnScn && !FleMsgU8pMor(walk.w))
-                break;  // all that the declarations are looked for in
+            if (!tally && body.size() >= kFleMsgJpnScn && !FleMsgU8pMor(walk.w) && (!plain || eight) &&
+                (!wordsJpn || !walk.w))
+                break;  // all that the declarations are looked for in, and no part to weigh against the words
         }
         if (r < 0)
             break;
@@ -823,12 +850,31 @@ SInt16 FleMsgParJpnRed(MsgPar *par, bool *sjs, bool *utf8, bool *parts)
     FleMsgU8pEnd(walk.w, nullptr);
     if (!FleMsgParSrcBck(src, mark, start, lastByte))
         return kErrRead;
-    if (FleMsgIssJpnDcl(header.data(), UInt32(header.size()), body.data(), UInt32(body.size())))
+    if (FleMsgIssJpnDcl(header.data(), UInt32(header.size()), body.data(), UInt32(body.size()))) {
         *sjs = true;
-    else if (tally)
+        *parts = walk.w != nullptr;
+    } else if (tally) {
+        u8.sjsOnly += words.sjsOnly;
+        u8.macOnly += words.macOnly;
         *sjs = *utf8 = ChsU8TlyIssSjs(&u8);
-    else
-        *sjs = *parts = FleMsgU8pIssSjs(walk.w);
+    } else if (walk.w) {
+        // The parts' own Content-Type fields say Shift_JIS when they are
+        // Japanese enough alone and early enough; otherwise the message's
+        // says it.
+        ChsU8Tly all = FleMsgU8pTly(walk.w);
+        all.sjsOnly += words.sjsOnly;
+        all.macOnly += words.macOnly;
+        *sjs = *parts = ChsU8TlyIssSjs(&all);
+        par->cty_sjs = *sjs && !FleMsgU8pIssSjs(walk.w) ? 1 : 0;
+    } else if (plain) {
+        const SInt16 guess =
+            bare && eight ? FleMsgBdyJpnGss(body.data(), UInt32(body.size())) : SInt16(kKnjCdeNon);
+        if (guess != kKnjCdeNon || (wordsJpn && !eight)) {
+            *sjs = true;
+            par->cty_sjs = 1;
+            par->gss = guess == kKnjCdeSjs ? SInt16(kKnjCdeNon) : guess;
+        }
+    }
     return 0;
 }
 
@@ -903,6 +949,27 @@ void FleMsgParOrgKep(MsgPar *par, const std::string &original, const char *kept,
     std::memcpy(at + tag, original.data(), original.size());
     at[n - 1] = '\r';
     par->hed_len += UInt32(n);
+}
+
+}  // namespace
+
+namespace {
+
+// A message kept in Shift_JIS for its header's words or its body's bytes
+// that came without a Content-Type gets one that says so, after its other
+// header lines (when the buffer holds it).
+void FleMsgParCtyAdd(MsgPar *par)
+{
+    const SInt32 n = SInt32(std::strlen(kFleMsgCtySjsLin));
+    if (par->hed_len + UInt32(n) + 2 + kMsgParHedMin >= kMsgParHedCap)
+        return;
+    char *line = par->hed + par->hed_len;
+    std::memcpy(line, kFleMsgCtySjsLin, size_t(n) + 1);
+    if (!FleMsgParHedLinOne(par, line, n, true))
+        return;
+    line[n] = '\r';
+    par->hed_len += UInt32(n) + 1;
+    par->cty_fld = 1;
 }
 
 }  // namespace
@@ -982,6 +1049,11 @@ SInt32 FleMsgParHedHed(MsgPar *par)
             FleMsgParCnvHedJpn(&length, line, SInt32(room), par->sjs);
             if (par->u8_sjs)
                 length = FleMsgParCtySjs(line, length, room);
+            if (par->cty_sjs) {
+                bool field = false;
+                length = FleMsgCtyMrkSjs(line, length, room, &field);
+                par->cty_fld |= field ? 1 : 0;
+            }
         }
         if (!isDvd && !FleMsgParHedLinOne(par, line, length, true)) {
             FleMsgParCryKep(par, line, length);
@@ -997,6 +1069,8 @@ SInt32 FleMsgParHedHed(MsgPar *par)
     }
     if (par->ovf_end > par->ovf_start)
         par->hed_kept = 1;
+    else if (par->cty_sjs && !par->cty_fld && par->hed_kept)
+        FleMsgParCtyAdd(par);
     par->hed[par->hed_len] = '\r';
     par->hed_len += 1;
     par->hed[par->hed_len] = 0;
@@ -1240,11 +1314,14 @@ SInt16 FleMsgParBdy(MsgPar *par)
             length = SInt32(wide.size() - 1);
         } else if (length > 0) {
             const bool japanese = par->cst == kCstJis || par->cst == kCstEuc || par->cst == kCstSjs;
+            // A body read as Japanese without a charset of its own is
+            // converted from the encoding guessed for it.
             if (japanese && par->cnv_hed)
                 FleMsgParCnvCst(&length, lin,
-                                par->cst == kCstEuc   ? kKnjCdeEuc
-                                : par->cst == kCstSjs ? kKnjCdeSjs
-                                                      : kKnjCdeJis);
+                                par->gss              ? par->gss
+                                : par->cst == kCstEuc ? SInt16(kKnjCdeEuc)
+                                : par->cst == kCstSjs ? SInt16(kKnjCdeSjs)
+                                                      : SInt16(kKnjCdeJis));
             else if (!japanese && FleTxtCstGet() != 2 && par->bdy_ltn)
                 LtnMapMacTooLtnPtr(lin, length);
         }

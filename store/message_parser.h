@@ -148,6 +148,14 @@ struct MsgPar {
     UInt8 sjs;
     UInt8 u8_sjs;
     UInt8 u8_prt;
+    // Also kept in Shift_JIS for its header's Japanese words or a body that
+    // reads as Japanese without a charset of its own (store/filing_scripts.h):
+    // cty_sjs, its Content-Type is made to name Shift_JIS (cty_fld: one was
+    // met; else one is added); gss, the Japanese encoding its body is read
+    // in (kKnjCdeJis or kKnjCdeEuc: converted; 0 none).
+    UInt8 cty_sjs;
+    UInt8 cty_fld;
+    SInt16 gss;
     // An imported message whose text body came in base64 or
     // quoted-printable is parsed from memory, decoded as received mail is
     // (store/text_bodies.h): src reads the record's copy while the mail file

@@ -7,6 +7,7 @@
 
 #include "foundation/japanese_text.h"
 #include "platform/files/files.h"
+#include "platform/system/script.h"
 #include "store/header_conversion.h"
 #include "store/mailboxes.h"
 #include "store/message_files.h"
@@ -101,4 +102,22 @@ bool FleTocSmrIssJpn(const TocSmr *smr)
 bool FleTocSmrTxtIssJpn(const TocSmr *smr, const char *text)
 {
     return text && KnjIssSjs(text, SInt32(std::strlen(text))) && FleTocSmrIssJpn(smr);
+}
+
+SInt16 FleTocSmrTxtSpt(const TocSmr *smr, const char *text)
+{
+    const bool draft = smr && !FleTocSmrIssNod(smr) &&
+                       ((smr->flags & kSmrDraft) || (smr->owner && smr->owner->mbx && smr->owner->mbx->id == kMbxIdnDraft));
+    if (draft) {
+        if (!(smr->flags & kSmrSptKnown))
+            return GetScriptManagerVariable(smSysScript) == smJapanese ? smJapanese : smRoman;
+        // The subject's text, or a piece of it (the list may leave out a
+        // leading "[list]"); any other text is the address's.
+        const char *subject = smr->subj;
+        const bool isSubject = text && subject && text >= subject && text <= subject + std::strlen(subject);
+        return (smr->flags & (isSubject ? kSmrSubSjs : kSmrAdrSjs)) ? smJapanese : smRoman;
+    }
+    if (FleTxtCstGet() == kPrfChrJpn)
+        return smJapanese;
+    return FleTocSmrTxtIssJpn(smr, text) ? smJapanese : smRoman;
 }

@@ -36,3 +36,11 @@ bool FleTocSmrIssJpn(const TocSmr *smr);
 // keeps its text in Shift_JIS.  The message file is only read for a text
 // that passes the first test.
 bool FleTocSmrTxtIssJpn(const TocSmr *smr, const char *text);
+
+// The script a text of a summary (its subject, or a text of its address) is
+// drawn in: smJapanese or smRoman.  A draft's texts by the scripts its
+// fields keep them in, recorded in its flags (kSmrSptKnown); a draft
+// summary written before they were recorded, by the system's script, as
+// before.  Any other message's texts by the script the store keeps it in:
+// Japanese under the Japanese text mode, else when FleTocSmrTxtIssJpn says.
+SInt16 FleTocSmrTxtSpt(const TocSmr *smr, const char *text);

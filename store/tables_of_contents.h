@@ -29,6 +29,12 @@ enum : UInt32 {
     kSmrAttach = 0x400,
     kSmrRplPnd = 0x800,
     kSmrFwdPnd = 0x1000,
+    // A draft's: the scripts of its subject and of its recipient's text are
+    // recorded (kSmrSptKnown; summaries written before have none), each
+    // Shift_JIS when its bit is set, else Mac Roman (store/message_scripts.h).
+    kSmrSptKnown = 0x2000,
+    kSmrSubSjs = 0x4000,
+    kSmrAdrSjs = 0x8000,
     // In memory only, never written: whether the message's text is known to
     // be Shift_JIS (store/message_scripts.h), and the answer.
     kSmrSjsKnown = 0x00010000,

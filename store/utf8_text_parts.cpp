@@ -397,6 +397,8 @@ void FleMsgU8pEnd(FleMsgU8p *walk, std::string *out)
 
 bool FleMsgU8pIssSjs(const FleMsgU8p *walk) { return walk && walk->early && ChsU8TlyIssSjs(&walk->tally); }
 
+ChsU8Tly FleMsgU8pTly(const FleMsgU8p *walk) { return walk ? walk->tally : ChsU8Tly{}; }
+
 bool FleMsgU8pMor(const FleMsgU8p *walk)
 {
     return walk && (walk->first || walk->fed <= kFleMsgJpnScn || walk->state == U8pStt::text);

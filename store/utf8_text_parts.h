@@ -26,6 +26,7 @@
 #include <cstddef>
 #include <string>
 
+#include "foundation/charset_text.h"
 #include "platform/toolbox_types.h"
 
 struct FleMsgU8p;
@@ -52,6 +53,9 @@ void FleMsgU8pEnd(FleMsgU8p *walk, std::string *out);
 // enough in the body for its new Content-Type to be found where
 // FleMsgIssJpnDcl looks (the body's first kFleMsgJpnScn bytes).
 bool FleMsgU8pIssSjs(const FleMsgU8p *walk);
+
+// The tally of the text parts met so far.
+ChsU8Tly FleMsgU8pTly(const FleMsgU8p *walk);
 
 // Whether more lines can still change FleMsgU8pIssSjs: false once the
 // window of the first kFleMsgJpnScn bytes is passed with no text part begun

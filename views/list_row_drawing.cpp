@@ -55,9 +55,10 @@ void LstDrwDte(const char *text, SInt16 right)
 
 SInt16 LstTxtFnt(SInt16 font, const TocSmr *smr, const char *text)
 {
-    if (QDFontScript(font) == smJapanese || !FleTocSmrTxtIssJpn(smr, text))
+    const SInt16 script = FleTocSmrTxtSpt(smr, text);
+    if (QDFontScript(font) == script)
         return font;
-    return QDJapaneseFont(font);
+    return script == smJapanese ? QDJapaneseFont(font) : QDRomanFont(font);
 }
 
 void LstDrwSrtBak(const Rect *rect, bool active)

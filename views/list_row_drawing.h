@@ -28,9 +28,9 @@ void LstDrwTxt(const char *text, std::size_t n);
 void LstDrwDte(const char *text, SInt16 right);
 
 // The font a text of a summary's message draws in, given the list's font:
-// the font itself, or its Japanese counterpart (QDJapaneseFont) for text the
-// store keeps in Shift_JIS (FleTocSmrTxtIssJpn).  A Japanese list font draws
-// every text as it is and reads no message.
+// the font itself when it is of the script the text is kept in
+// (FleTocSmrTxtSpt), else its counterpart of that script (QDJapaneseFont,
+// QDRomanFont).
 SInt16 LstTxtFnt(SInt16 font, const TocSmr *smr, const char *text);
 
 // The date column's text of a date (seconds since 1904, the writer's wall

@@ -143,8 +143,8 @@ TEST_F(SummaryScripts, JapaneseMailOfAnEnglishSetUpAndNothingElse)
     TocSmr *parts = Receive(inbox, "Subject: " + words +
                                        "\rContent-Type: multipart/mixed; boundary=b\r\r--b\r"
                                        "Content-Type: text/plain; charset=iso-2022-jp\r\r\x1b$BF|K\\8l\x1b(B\r--b--\r");
-    // No charset of its own: a Japanese subject over a plain body is not
-    // known to be Japanese.
+    // No charset of its own: a Japanese subject over a plain body makes the
+    // message Japanese too (its Content-Type then says so).
     TocSmr *bare = Receive(inbox, "Subject: " + words + "\r\rplain\r");
     // Latin-1 whose Mac Roman bytes ("Señor Müller") read as Shift_JIS.
     TocSmr *latin = Receive(inbox, "Subject: =?ISO-8859-1?Q?Se=F1or_M=FCller?=\r"
@@ -158,7 +158,7 @@ TEST_F(SummaryScripts, JapaneseMailOfAnEnglishSetUpAndNothingElse)
 
     EXPECT_TRUE(FleTocSmrIssJpn(letter));
     EXPECT_TRUE(FleTocSmrIssJpn(parts));
-    EXPECT_FALSE(FleTocSmrIssJpn(bare));
+    EXPECT_TRUE(FleTocSmrIssJpn(bare));
     EXPECT_FALSE(FleTocSmrIssJpn(latin));
     EXPECT_TRUE(FleTocSmrTxtIssJpn(letter, letter->subj));
     EXPECT_FALSE(FleTocSmrTxtIssJpn(letter, "plain ASCII"));
@@ -354,7 +354,7 @@ TEST_F(SummaryScripts, Utf8JapaneseInsideMultipartMailIsKeptAsJapanese)
          false, ""},
         // A body that is not what its encoding says decodes to no UTF-8:
         // it keeps its bytes, and its message stays in Mac Roman.
-        {"a part that is no base64", subject + "Content-Type: multipart/mixed; boundary=b\r",
+        {"a part that is no base64", "Content-Type: multipart/mixed; boundary=b\r",
          "--b\rContent-Type: text/plain; charset=utf-8\rContent-Transfer-Encoding: base64\r\r"
          "This is not base64 at all, just words in a part.\r--b--\r",
          false, ""},
