@@ -33,6 +33,15 @@ bool WrdIssJpn(const MimWrd &w)
     return false;
 }
 
+// Whether a word's charset is a Latin one whose letters Mac Roman holds.
+bool WrdIssLtn(const MimWrd &w)
+{
+    for (const char *name : {"ISO-8859-1", "ISO-8859-15", "Windows-1252", "CP1252"})
+        if (NamBgn(w.charset, w.charsetLength, name) && w.charsetLength == SInt32(std::strlen(name)))
+            return true;
+    return false;
+}
+
 // Whether every byte above 0x7F of text[0, length) belongs to a whole
 // character of the encoding (one cut off by the end aside).
 bool WhlEuc(const UInt8 *t, UInt32 n)
@@ -130,11 +139,18 @@ bool FleMsgHedJpnWrd(const char *header, UInt32 length, ChsU8Tly *tally)
         }
         pos += w.length;
         const bool jpn = WrdIssJpn(w);
-        if (!jpn && !ChsIsUtf8(w.charset, w.charsetLength))
+        const bool latin = !jpn && WrdIssLtn(w);
+        if (!jpn && !latin && !ChsIsUtf8(w.charset, w.charsetLength))
             continue;
         decoded.resize(size_t(w.length));
         const SInt32 got = MimWrdDec(&w, decoded.data());
         decoded.resize(size_t(got > 0 ? got : 0));
+        if (latin) {
+            // A Latin letter counts as one only Mac Roman holds.
+            for (char c : decoded)
+                tally->macOnly += UInt8(c) >= 0xC0 ? 1 : 0;
+            continue;
+        }
         if (!jpn) {
             ChsU8TlyRun(tally, decoded.data(), decoded.size());
             continue;

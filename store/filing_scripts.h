@@ -12,8 +12,9 @@
 // Tallies the encoded words of header[0, length) into *tally: the decoded
 // text of the UTF-8 words, and each two-byte character of the words in a
 // Japanese charset (ISO-2022-JP, EUC-JP, Shift_JIS and their kin) as one
-// only Shift_JIS holds.  Answers whether such a Japanese word decodes to
-// more than ASCII.
+// only Shift_JIS holds, each letter of the words in a Latin charset
+// (ISO-8859-1, ISO-8859-15, Windows-1252) as one only Mac Roman holds.
+// Answers whether such a Japanese word decodes to more than ASCII.
 bool FleMsgHedJpnWrd(const char *header, UInt32 length, ChsU8Tly *tally);
 
 // The Japanese encoding a body without a charset of its own is read in

@@ -5,8 +5,8 @@
 # program keeps text (cp932 in a Japanese set-up, mac_roman with the Latin-1
 # table's letters otherwise) with
 # one replacement per character those cannot hold.  In the English set-up a
-# UTF-8 message whose body has more characters that only cp932 holds than
-# characters that only mac_roman holds is kept in cp932 too.
+# UTF-8 message whose body and header words have more characters that only
+# cp932 holds than characters that only mac_roman holds is kept in cp932 too.
 #
 # One line per message, tab-separated hex: the message, then subject, name
 # and body for the Japanese set-up, then the same three for the English one.
@@ -176,10 +176,12 @@ def keeps_sjs(text):
 
 
 def english_keeps_sjs(raw):
+    # The UTF-8 words of the header count with the body.
     parsed = email.message_from_bytes(raw, policy=email.policy.compat32)
     if parsed.get_content_charset() != 'utf-8':
         return False
-    return keeps_sjs(parsed.get_payload(decode=True).decode('utf-8', errors='replace'))
+    subject, name, body = expected(raw)
+    return keeps_sjs(subject + name + parsed.get_payload(decode=True).decode('utf-8', errors='replace'))
 
 
 def row(raw):

@@ -396,7 +396,8 @@ TEST_F(DraftTest, SummaryWithoutToOrSubject)
     ASSERT_EQ(FleWegSmrGen(doc_, smr), 0);
     EXPECT_EQ(smr->addr, nullptr);
     EXPECT_STREQ(smr->subj, "");
-    EXPECT_EQ(smr->flags, (kSmrDraft | 0x30000000u));
+    // The scripts of the texts are recorded: Mac Roman, both.
+    EXPECT_EQ(smr->flags, (kSmrDraft | 0x30000000u | kSmrSptKnown));
     FleTocSmrFre(smr);
 }
 

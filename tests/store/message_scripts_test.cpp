@@ -12,6 +12,7 @@
 
 #include "foundation/japanese_text.h"
 #include "foundation/latin1_text.h"
+#include "store/filing_scripts.h"
 #include "store/message_parser.h"
 #include "store/message_scripts.h"
 #include "store/preferences.h"
@@ -505,6 +506,82 @@ for japanese_kept, m in cases:
                 EXPECT_EQ(stored.find("charset=\"utf-8\"\rContent-Transfer-Encoding: base64"), std::string::npos);
                 // The forwarded message's own header, as it came.
                 EXPECT_NE(stored.find("From: y@example.jp\r" + subject), std::string::npos) << stored;
+            }
+        }
+    }
+}
+
+// Japanese only in the header's words, or in a body without a charset of
+// its own, in the English set-up: the message is kept as Japanese, received
+// or imported.  Its header lines are Shift_JIS, its Content-Type names
+// Shift_JIS (a line is added when it had none; a multipart's gets the
+// parameter), and a body read as EUC-JP or ISO-2022-JP is stored as
+// Shift_JIS (iconv's).  Latin words that outweigh the Japanese ones, a
+// Latin-1 body and a body of Latin-1 bytes without a charset stay as they
+// came.
+TEST_F(SummaryScripts, JapaneseInTheHeaderOrAnUndeclaredBodyIsKeptAsJapanese)
+{
+    const std::string kaigi = "=?ISO-2022-JP?B?GyRCMnE1RBsoQg==?=";  // 会議
+    const std::string yamada = "=?UTF-8?B?5bGx55Sw5aSq6YOO?=";          // 山田太郎
+    const std::string euc = test_common::Iconv("資料について\n", "EUC-JP", "UTF-8");
+    const std::string jis = test_common::Iconv("資料について\n", "ISO-2022-JP", "UTF-8");
+    auto crs = [](std::string text) {
+        for (char &c : text)
+            if (c == '\n')
+                c = '\r';
+        return text;
+    };
+    const std::string sjis = StoreSjis("資料について\n");
+    const std::string added = std::string("\r") + kFleMsgCtySjsLin + "\r";
+    struct Case {
+        const char *what;
+        std::string message;
+        bool japanese;
+        std::string contentType;  // as stored (empty: none looked for)
+        std::string body;         // as stored
+        std::string subject;      // the summary's
+    } const cases[] = {
+        {"a Japanese subject over an ASCII body",
+         "Subject: " + kaigi + "\rContent-Type: text/plain; charset=\"us-ascii\"\r\rSee you.\r", true,
+         "\rContent-Type: text/plain; charset=Shift_JIS\r", "See you.\r", "\x89\xef\x8b\x63"},
+        {"a Japanese sender, no Content-Type", "From: " + yamada + " <y@example.jp>\rSubject: hi\r\rSee you.\r", true,
+         added, "See you.\r", "hi"},
+        {"an undeclared EUC-JP body", "Subject: " + kaigi + "\rContent-Type: text/plain\r\r" + crs(euc), true,
+         "\rContent-Type: text/plain; charset=Shift_JIS\r", sjis, "\x89\xef\x8b\x63"},
+        {"an undeclared ISO-2022-JP body, no words", "Subject: plain\r\r" + crs(jis), true, added, sjis, "plain"},
+        {"a multipart of ASCII and a file",
+         "Subject: " + kaigi + "\rContent-Type: multipart/mixed; boundary=b\r\r--b\rContent-Type: text/plain\r\rok\r"
+         "--b\rContent-Type: application/pdf; name=a.pdf\rContent-Transfer-Encoding: base64\r\rJVBE\r--b--\r",
+         true, "\rContent-Type: multipart/mixed; boundary=b; charset=Shift_JIS\r",
+         "--b\rContent-Type: text/plain\r\rok\r--b\rContent-Type: application/pdf; name=a.pdf\r"
+         "Content-Transfer-Encoding: base64\r\rJVBE\r--b--\r",
+         "\x89\xef\x8b\x63"},
+        {"Latin words outweigh a Japanese one",
+         "Subject: =?ISO-8859-1?Q?caf=E9_cr=E8me?= =?UTF-8?B?5pel?=\rContent-Type: text/plain\r\rok\r", false,
+         "\rContent-Type: text/plain\r", "ok\r", ""},
+        {"a Latin-1 body under a Japanese subject",
+         "Subject: " + kaigi + "\rContent-Type: text/plain; charset=iso-8859-1\r\rGr\xfc\xdf" "e\r", false,
+         "\rContent-Type: text/plain; charset=iso-8859-1\r", "Gr\xfc\xdf" "e\r", ""},
+        {"an undeclared Latin-1 body", "Subject: plain\r\rGr\xfc\xdf" "e, caf\xe9 cr\xe8me\r", false, "",
+         "Gr\xfc\xdf" "e, caf\xe9 cr\xe8me\r", "plain"},
+    };
+    for (const UInt32 mode : {UInt32(kMsgParInc), UInt32(kMsgParImp)}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (mode == kMsgParInc ? ", received" : ", imported"));
+            for (const auto &[smr, stored] : Store(c.message, mode)) {
+                EXPECT_EQ(FleTocSmrIssJpn(smr), c.japanese);
+                const std::string all = MessageFile(Table(kMbxIdnInbox));
+                const std::string header = all.substr(smr->off, smr->head);
+                if (!c.contentType.empty()) {
+                    EXPECT_NE(header.find(c.contentType), std::string::npos) << header;
+                }
+                EXPECT_EQ(stored, c.body);
+                if (!c.subject.empty()) {
+                    EXPECT_EQ(std::string(smr->subj), c.subject);
+                }
+                if (!c.japanese) {
+                    EXPECT_EQ(header.find("Shift_JIS"), std::string::npos) << header;
+                }
             }
         }
     }

@@ -21,10 +21,13 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 
 #include "foundation/addresses.h"
 #include "foundation/error_codes.h"
+#include "platform/system/script.h"
 #include "mail_store_fixture.h"
+#include "tests/common/hex.h"
 #include "store/file_fields.h"
 #include "store/general_state.h"
 #include "store/mailboxes.h"
+#include "store/message_scripts.h"
 #include "store/message_files.h"
 #include "store/message_parser.h"
 #include "store/store_reports.h"
@@ -423,6 +426,57 @@ TEST_F(TocFileTest, EmptyTextsUnknownAddressAndStrayBytes)
     ASSERT_NE(trash, nullptr);
     EXPECT_EQ(trash->count, 0u);
     EXPECT_EQ(trashMbx->smr_loaded, 1);
+}
+
+// The Draft mailbox's table: a draft's record written before the scripts
+// of its texts were recorded loads as it was, its texts drawn by the system's
+// script as then; one written since keeps them (its subject in Shift_JIS,
+// its recipient in Mac Roman), read and written again unchanged.
+TEST_F(TocFileTest, DraftsKeepTheScriptsOfTheirTextsAndOlderOnesLoadAsBefore)
+{
+    SetSystemLanguage(langEnglish);
+    Rec old;
+    old.flags = kSmrDraft;
+    old.subj = "Re: Caf\x8e";
+    old.mid = std::nullopt;
+    old.id = 1;
+    Rec kept = old;
+    kept.id = 2;
+    kept.flags = kSmrDraft | kSmrSent | kSmrSptKnown | kSmrSubSjs;
+    kept.subj = "Re: \x89\xef\x8b\x63";  // "会議"
+    kept.addr = "Jos\x8e <jose@example.es>";
+    WriteFileBytes(Path("_Draft.toc"), TocFile(6, {old, kept}).v);
+    Mbx *drafts = FleMbxFndBid(kMbxIdnDraft, nullptr, nullptr);
+    ASSERT_NE(drafts, nullptr);
+    ASSERT_EQ(FleTocFioRed(drafts, nullptr, 1, 0), 0);
+    Toc *toc = FleTocFndBid(drafts);
+    ASSERT_NE(toc, nullptr);
+    ASSERT_EQ(toc->count, 2u);
+    const auto *first = static_cast<const TocSmr *>(toc->tree->head->data);
+    const auto *second = static_cast<const TocSmr *>(toc->tree->head->next->data);
+    const auto address = [](const TocSmr *smr) { return static_cast<const AdsEnt *>(smr->addr)->text; };
+    EXPECT_EQ(first->flags, old.flags);
+    EXPECT_EQ(second->flags, kept.flags);
+    EXPECT_EQ(FleTocSmrTxtSpt(first, first->subj), smRoman);
+    EXPECT_EQ(FleTocSmrTxtSpt(first, address(first)), smRoman);
+    EXPECT_EQ(FleTocSmrTxtSpt(second, second->subj), smJapanese);
+    EXPECT_EQ(FleTocSmrTxtSpt(second, second->subj + 4), smJapanese) << "a piece of the subject";
+    EXPECT_EQ(FleTocSmrTxtSpt(second, address(second)), smRoman);
+    // The system's script decides for the older record only.
+    SetSystemLanguage(langJapanese);
+    EXPECT_EQ(FleTocSmrTxtSpt(first, first->subj), smJapanese);
+    EXPECT_EQ(FleTocSmrTxtSpt(second, address(second)), smRoman);
+    ResetSystemLanguageFromLocale();
+
+    const std::vector<unsigned char> read = ReadFileBytes(Path("_Draft.toc"));
+    toc->dirty = 1;
+    ASSERT_EQ(FleTocFioWrt(toc), 0);
+    const std::vector<unsigned char> written = ReadFileBytes(Path("_Draft.toc"));
+    ASSERT_GE(written.size(), read.size());
+    EXPECT_TRUE(std::equal(read.begin(), read.end(), written.begin()))
+        << "the records as they were read:\n"
+        << test_common::Hex(std::string(read.begin(), read.end())) << "\n"
+        << test_common::Hex(std::string(written.begin(), written.end()));
 }
 
 TEST_F(TocFileTest, LongAddressIsCutAndBadLengthsAreDamage)
