@@ -3,7 +3,8 @@
 // name and its UTF-8 form stay inside their buffers), the
 // Message-ID picker, the header list, which script a message declares and
 // the walk that keeps UTF-8 text parts of a multipart body in Shift_JIS
-// (fed whole lines and pieces).  Nothing may read or write outside the
+// (fed whole lines and pieces), what else makes a message Japanese (its
+// header's words, an undeclared body) and the Content-Type made to say so.  Nothing may read or write outside the
 // input or the buffers.
 #include <algorithm>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "platform/memory/memory.h"
+#include "store/filing_scripts.h"
 #include "store/header_conversion.h"
 #include "store/header_dates.h"
 #include "store/header_lists.h"
@@ -77,6 +79,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         split = static_cast<const char *>(std::memchr(split + 1, '\r', size - size_t(split + 1 - text.data())));
     const UInt32 head = split ? UInt32(split - text.data()) + 1 : UInt32(size);
     (void)FleMsgIssJpnDcl(text.data(), head, text.data() + head, UInt32(size) - head);
+    // What else makes a message Japanese: its header's words, a body that
+    // reads as Japanese, and the Content-Type made to say so in its room.
+    ChsU8Tly words = {};
+    (void)FleMsgHedJpnWrd(text.data(), head, &words);
+    const SInt16 guess = FleMsgBdyJpnGss(text.data() + head, UInt32(size) - head);
+    if (guess < 0 || guess > 3)
+        std::abort();
+    for (const UInt32 room : {UInt32(size) + 1, UInt32(size) + 24}) {
+        std::vector<char> field(text.begin(), text.end());
+        field.resize(room);
+        bool isField = false;
+        const SInt32 grown = FleMsgCtyMrkSjs(field.data(), length, room, &isField);
+        if (grown < 0 || UInt32(grown) + 1 > room || (grown != length && field[size_t(grown)] != 0))
+            std::abort();
+    }
     for (int pieces = 0; pieces < 2; pieces++) {
         FleMsgU8p *convert = FleMsgU8pNew(text.data(), head, true);
         FleMsgU8p *tally = FleMsgU8pNew(text.data(), head, false);
