@@ -117,7 +117,7 @@ SInt16 FleTocSmrTxtSpt(const TocSmr *smr, const char *text)
         const bool isSubject = text && subject && text >= subject && text <= subject + std::strlen(subject);
         return (smr->flags & (isSubject ? kSmrSubSjs : kSmrAdrSjs)) ? smJapanese : smRoman;
     }
-    if (FleTxtCstGet() == kPrfChrJpn)
+    if (GetScriptManagerVariable(smSysScript) == smJapanese)
         return smJapanese;
     return FleTocSmrTxtIssJpn(smr, text) ? smJapanese : smRoman;
 }

@@ -41,6 +41,6 @@ bool FleTocSmrTxtIssJpn(const TocSmr *smr, const char *text);
 // drawn in: smJapanese or smRoman.  A draft's texts by the scripts its
 // fields keep them in, recorded in its flags (kSmrSptKnown); a draft
 // summary written before they were recorded, by the system's script, as
-// before.  Any other message's texts by the script the store keeps it in:
-// Japanese under the Japanese text mode, else when FleTocSmrTxtIssJpn says.
+// before.  Any other message's texts as they always were: by the system's
+// script when it is Japanese, else Japanese when FleTocSmrTxtIssJpn says.
 SInt16 FleTocSmrTxtSpt(const TocSmr *smr, const char *text);
