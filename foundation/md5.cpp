@@ -228,10 +228,25 @@ UInt8 Md5GetStm(char *out, const char *greeting)
     return 1;
 }
 
+UInt8 Md5StmIss(const char *stamp)
+{
+    const size_t n = stamp ? std::strlen(stamp) : 0;
+    if (n < 3 || stamp[0] != '<' || stamp[n - 1] != '>')
+        return 0;
+    bool at = false;
+    for (size_t i = 1; i + 1 < n; i++) {
+        const UInt8 c = UInt8(stamp[i]);
+        if (c < 0x21 || c > 0x7E || c == '<' || c == '>')
+            return 0;
+        at = at || c == '@';
+    }
+    return at ? 1 : 0;
+}
+
 UInt8 Md5Gen(const char *greeting, const char *password, char *out)
 {
     char stamp[kMd5StmMax + 1];
-    if (!out || !Md5GetStm(stamp, greeting)) {
+    if (!out || !Md5GetStm(stamp, greeting) || !Md5StmIss(stamp)) {
         return 0;
     }
     Md5Ctx context;

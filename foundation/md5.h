@@ -39,8 +39,15 @@ void Md5Trs(UInt32 state[4], const UInt32 block[16]);
 // two-byte character (in the Japanese script) is not taken.
 [[nodiscard]] UInt8 Md5GetStm(char *out, const char *greeting);
 
+// Whether a time stamp has the form a POP3 server gives one (a msg-id): '<',
+// printable ASCII without blanks or angle brackets holding an '@', '>'.
+// Anything else in a greeting is no time stamp: the digest of arbitrary
+// bytes a server chose proves nothing and would only be an oracle on the
+// password.
+[[nodiscard]] UInt8 Md5StmIss(const char *stamp);
+
 // Computes the POP3 APOP answer: MD5 over the time stamp found in the server's
 // greeting followed by the password, written to `out` (kMd5HexSiz bytes) as 32
 // lowercase hex digits plus NUL.  Answers 1, or 0 (out untouched) when the
-// greeting holds no usable time stamp.
+// greeting holds no time stamp of that form.
 [[nodiscard]] UInt8 Md5Gen(const char *greeting, const char *password, char *out);

@@ -269,8 +269,12 @@ OSErr TxtMgeInn(Handle h, SInt32 length, Boolean dotTerminated)
     if (length > GetHandleSize(h))
         length = SInt32(GetHandleSize(h));
     char *t = *h;
-    if (dotTerminated && length > 2 && t[length - 3] == '.' && t[length - 2] == kCR && t[length - 1] == kLF)
+    if (dotTerminated && length > 2 && t[length - 3] == '.' && t[length - 2] == kCR && t[length - 1] == kLF &&
+        (length == 3 || t[length - 4] == kLF))
         length -= 3;
+    else if (dotTerminated && length > 1 && t[length - 2] == '.' && t[length - 1] == kLF &&
+             (length == 2 || t[length - 3] == kLF))
+        length -= 2;
     SInt32 w = 0;
     bool lineStart = true;
     for (SInt32 r = 0; r < length; r++) {
@@ -282,6 +286,9 @@ OSErr TxtMgeInn(Handle h, SInt32 length, Boolean dotTerminated)
         lineStart = false;
         if (c == kCR && r + 1 < length && t[r + 1] == kLF) {
             r++;
+            lineStart = true;
+        } else if (c == kLF) {
+            c = kCR;  // a server that ends its lines with a LF alone
             lineStart = true;
         } else if (c == kCR || c == 0) {
             c = ' ';  // a CR inside a line, or a NUL: neither may end the line or the text

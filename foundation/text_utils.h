@@ -89,9 +89,9 @@ SInt32 TxtCrf(char *text, SInt32 length);
 
 // Prepares the first length bytes of a server's reply in h for storing.  For
 // a multi-line reply (dotTerminated) the closing "." line goes and dot
-// stuffing is undone ("..x" -> ".x").  Only CR LF ends a line: it becomes a
-// single CR, and the text always ends with one.  A CR alone and a NUL become
-// blanks (read as stored text, they would end a line or the text early); a LF
-// alone stays.  h is then sized to fit: 0, or kErrMemory if resizing fails,
+// stuffing is undone ("..x" -> ".x").  CR LF, or a LF alone (as some
+// servers end their lines), ends a line: it becomes a single CR, and the text
+// always ends with one.  A CR alone and a NUL become blanks (read as stored
+// text, they would end a line or the text early).  h is then sized to fit: 0, or kErrMemory if resizing fails,
 // leaving h as it was.
 [[nodiscard]] OSErr TxtMgeInn(Handle h, SInt32 length, Boolean dotTerminated);

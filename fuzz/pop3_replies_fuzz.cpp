@@ -5,9 +5,10 @@
 // written to a file the way the receive job files it (bounded by a few
 // hundred bytes for some inputs); the header a TOP
 // brings, made a C string as TOP makes it and read by the filters and the
-// remote listing.  The first byte chooses.  Every line must fit its buffer,
-// every listing hold only numbers from 1 and whole C strings, no read may
-// pass the bytes held, the filed text holds no LF, and a reply past its
+// remote listing.  The first byte chooses (and, for some, small bounds on a
+// listing's lines or on what the store holds).  Every line must fit its
+// buffer, every listing hold only numbers from 1 and whole C strings, no read
+// may pass the bytes held, the filed text holds no LF, and a reply past its
 // bound ends there.
 #include <cstdint>
 #include <cstdio>
@@ -70,24 +71,35 @@ void CheckListing(const PopLis &listing, bool uid)
 }
 
 // A positive status line and the multi-line text after it, as stored: it
-// ends in one CR.  Null when the reply is refused or the text cut.
-Handle ReplyText(OtpAsyEpt *ept)
+// ends in one CR, and holds no more lines than its bound allows (each LF of
+// the reply, the dot line's too, ended at most one).  Null when the reply is
+// refused, cut or past its bound.
+Handle ReplyText(OtpAsyEpt *ept, OtpAsyTxtLim limit = {})
 {
     char reply[kOtpAsyLinMax + 1];
     if (OtpAsyResGet(ept, reply) != 0 || PopAna(reply) != 0)
         return nullptr;
     Handle text = nullptr;
-    if (OtpAsyTxtGet(ept, &text, nullptr, nullptr) != 0)
+    if (OtpAsyTxtGet(ept, &text, nullptr, nullptr, limit) != 0)
         return nullptr;
     const Size length = GetHandleSize(text);
     if (length < 1 || (*text)[length - 1] != '\r')
         std::abort();
+    if (limit.bytes && UInt32(length) > limit.bytes + 1)
+        std::abort();
+    if (limit.lines) {
+        UInt32 lines = 0;
+        for (Size i = 0; i < length; i++)
+            lines += (*text)[i] == '\r';
+        if (lines > limit.lines + 1)
+            std::abort();
+    }
     return text;
 }
 
-void Listing(OtpAsyEpt *ept, bool uid)
+void Listing(OtpAsyEpt *ept, bool uid, OtpAsyTxtLim limit)
 {
-    Handle text = ReplyText(ept);
+    Handle text = ReplyText(ept, limit);
     if (!text)
         return;
     const Size length = GetHandleSize(text);
@@ -153,6 +165,8 @@ void Streamed(OtpAsyEpt *ept, UInt64 limit)
     s.chk.stream = file;
     s.chk.afterCR = 1;
     s.chk.limit = limit;
+    // Some inputs also meet a store that holds only a few hundred bytes.
+    s.chk.storeMax = limit ? limit / 2 + 40 : 0;
     const SInt16 err = OtpAsyTxtGet(ept, nullptr, CountChunk, &s);
     if (PavFioCls(file) != noErr)
         std::abort();
@@ -163,6 +177,9 @@ void Streamed(OtpAsyEpt *ept, UInt64 limit)
     if (limit && s.chk.got > limit && (err == 0 || s.chk.failure != kErrPopTooLong))
         std::abort();
     if (limit && s.bytes > SInt32(limit) + 4096)
+        std::abort();
+    // Past what the store holds: refused so, and nothing more written.
+    if (s.chk.storeMax && s.chk.stored > s.chk.storeMax && (err == 0 || !s.chk.tooBig))
         std::abort();
     if (s.chk.pendingCR && err == 0)
         std::abort();  // a whole reply ends in CR LF: no CR is left undecided
@@ -214,8 +231,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     switch (data[0] % 5) {
     case 0: StatusLines(ept); break;
-    case 1: Listing(ept, true); break;
-    case 2: Listing(ept, false); break;
+    // Listings bounded by a count of lines (and bytes) for some inputs.
+    case 1: Listing(ept, true, data[0] / 5 % 3 ? OtpAsyTxtLim{} : OtpAsyTxtLim{data[0] / 15u % 8 + 1, 400}); break;
+    case 2: Listing(ept, false, data[0] / 5 % 3 ? OtpAsyTxtLim{} : OtpAsyTxtLim{data[0] / 15u % 8 + 1, 400}); break;
     case 3: Streamed(ept, data[0] / 5 % 4 ? 0 : 64u * (data[0] / 20 + 1)); break;
     default: Top(ept); break;
     }

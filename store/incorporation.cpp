@@ -30,6 +30,9 @@
 const unsigned char global_fn_tmp_inc[] = "\007Inc.tmp";
 const unsigned char global_fn_tmp_ic2[] = "\007Ic2.tmp";
 const unsigned char global_fn_tmp_mrk[] = "\007Inc.mrk";
+// The decoded copy of a message filed from "Inc.tmp" whose text body must be
+// decoded: made piece by piece beside it, never in memory whole.
+const unsigned char global_fn_tmp_dec[] = "\007Inc.dec";
 
 namespace {
 
@@ -55,17 +58,6 @@ PavFio *FleMsgIncOpnRed(ConstStr255Param name)
     if (!fio)
         DlgInfSetPrmStr(name);
     return fio;
-}
-
-// The whole of an open stream; false when it cannot be read to its end.
-bool FleMsgIncRedAll(PavFio *fio, std::string *out)
-{
-    long eof = 0;
-    if (GetEOF(fio->refNum, &eof) != noErr || PavFioSek(fio, fsFromStart, 0) != noErr)
-        return false;  // without the file's length a cut rest would pass for the whole
-    out->resize(size_t(eof));
-    UInt32 n = UInt32(eof);
-    return PavFioRed(fio, &n, out->data()) == noErr && n == UInt32(eof);
 }
 
 // The mark's entries.  A file the message being filed was appended to: u8
@@ -465,19 +457,25 @@ SInt16 FleMsgIncCnvOne(MsgPar *par, PavFio *src, std::string *message)
         return err;
     }
     const bool text = type <= kCtsTxt || type == kCtsMsg822;
-    std::string read;
-    if (FleMsgBdyDecIss(type, encoding)) {
+    if (FleMsgBdyDecIss(type, encoding) && !message) {
+        // A message from a file is one too large for memory: its text body
+        // is decoded into a second file beside it, a piece at a time, and
+        // filed from there.
+        PavFio *dst = FleMsgFioNew(global_fn_tmp_dec);
+        SInt16 err = dst ? FleMsgBdyDecFio(src, dst, encoding, bodyStart) : PavFioOpnCod(kErrOpenWrite);
+        (void)PavFioCls(src);  // a read stream: nothing to lose
+        if (dst) {
+            const SInt16 closed = FleMsgIncTmpEnd(dst, 0);
+            err = err ? err : closed;
+        }
+        if (err == kErrRead)
+            FleMsgIncPrmSet(name);
+        if (err || !(src = FleMsgIncOpnRed(global_fn_tmp_dec)))
+            return err ? err : PavFioOpnCod(kErrOpenRead);
+    } else if (FleMsgBdyDecIss(type, encoding)) {
         // A text body is filed decoded, so that it reads and searches as
         // text: decoded in memory, and filed from there.
         try {
-            if (!message) {
-                if (!FleMsgIncRedAll(src, &read)) {
-                    (void)PavFioCls(src);  // already failing: that error is answered
-                    FleMsgIncPrmSet(name);
-                    return kErrRead;
-                }
-                message = &read;
-            }
             FleMsgBdyDec(message, encoding, bodyStart);
         } catch (const std::bad_alloc &) {
             (void)PavFioCls(src);  // already failing: that error is answered
@@ -527,6 +525,7 @@ SInt16 FleMsgIncCnv(MsgPar *par)
     // A leftover temporary file is never filed again: the next message is
     // written over it (FleMsgIncTmpBgn).
     (void)FleMsgIncTmpDel(name);
+    (void)FleMsgIncTmpDel(global_fn_tmp_dec);  // none when the body needed no decoding
     return err;
 }
 

@@ -92,6 +92,55 @@ const char *FleMsgFndIsvNam(const char *text, SInt32 length, const char *name)
 // White space in a field value: blanks and the line ends of folds.
 bool FleMsgIssSpc(char c) { return c == ' ' || c == '\t' || c == kCR || c == '\n'; }
 
+// The field value [s, e) with its comments each made one blank: text in
+// parentheses (nested, with backslash escapes) outside quoted strings, where
+// a comment may stand: before a name or a value, after a value or a blank.
+// A '(' right after a character of an unquoted value is that value's own
+// ("report(1).pdf", as mailers write names unquoted).  A comment left open
+// runs to the end of the value.
+std::string FleMsgRmkDrp(const char *s, const char *e)
+{
+    std::string out;
+    out.reserve(size_t(e - s));
+    bool quoted = false;
+    int depth = 0;
+    for (const char *p = s; p < e; p++) {
+        const char c = *p;
+        if (depth > 0) {
+            if (c == '\\' && p + 1 < e)
+                p++;
+            else if (c == '(')
+                depth++;
+            else if (c == ')' && --depth == 0)
+                out.push_back(' ');
+            continue;
+        }
+        if (quoted) {
+            out.push_back(c);
+            if (c == '\\' && p + 1 < e)
+                out.push_back(*++p);
+            else if (c == '"')
+                quoted = false;
+            continue;
+        }
+        if (c == '(') {
+            const char before = out.empty() ? ' ' : out.back();
+            const bool inValue = !FleMsgIssSpc(before) && before != '=' && before != ';' && before != '"' &&
+                                 before != ':';
+            if (!inValue) {
+                depth = 1;
+                continue;
+            }
+        }
+        if (c == '"')
+            quoted = true;
+        out.push_back(c);
+    }
+    if (depth > 0)
+        out.push_back(' ');
+    return out;
+}
+
 // One parameter of a field value, as it stands: name=value, the value
 // without its quotes.
 struct FleMsgPrm {
@@ -181,10 +230,13 @@ constexpr SInt32 kFleMsgSecMax = 256;
 // those marked with '*' percent-decoded, and the charset'language' head of
 // the first one goes to *charset.  The plain form answers its first
 // occurrence.  0 when absent, 1 for a plain value, 2 for an RFC 2231 one.
-int FleMsgPrmGet(const char *value, const char *end, const char *key, std::string *bytes, std::string *charset)
+int FleMsgPrmGet(const char *rawValue, const char *rawEnd, const char *key, std::string *bytes, std::string *charset)
 {
     bytes->clear();
     charset->clear();
+    const std::string clean = FleMsgRmkDrp(rawValue, rawEnd);
+    const char *value = clean.data();
+    const char *end = value + clean.size();
     const SInt32 keyLength = SInt32(std::strlen(key));
     std::string plain;
     bool havePlain = false;
@@ -446,13 +498,10 @@ SInt16 FleMsgAnaPrtTyp(const char *text, SInt32 length, UInt8 valueGiven, SInt16
         if (FleMsgPrmGet(value, end, "charset", &name, &unused))
             *charset = FleMsgCstCde(name);
     }
-    for (const char *p = value; p < end; p++) {
-        if (*p == ';') {
-            end = p;
-            break;
-        }
-    }
-    return FleMsgTblFndRow(global_flemsg_cts_typ, value, SInt32(end - value), 0);
+    const std::string clean = FleMsgRmkDrp(value, end);
+    const size_t semi = clean.find(';');
+    return FleMsgTblFndRow(global_flemsg_cts_typ, clean.data(), SInt32(semi == std::string::npos ? clean.size() : semi),
+                           0);
 }
 
 SInt32 FleMsgAnaPrtCst(const char *text, SInt32 length, UInt8 valueGiven, char name[kFleMsgCstCap])
@@ -480,7 +529,8 @@ SInt16 FleMsgAnaPrtEnc(const char *text, SInt32 length, UInt8 valueGiven)
     const char *end = value;
     while (end < limit && *end != kCR)
         end++;
-    return FleMsgTblFndRow(global_flemsg_trs_enc, value, SInt32(end - value), 0);
+    const std::string clean = FleMsgRmkDrp(value, end);
+    return FleMsgTblFndRow(global_flemsg_trs_enc, clean.data(), SInt32(clean.size()), 0);
 }
 
 const char *FleMsgAnaPrtFln(const char *header, SInt32 length, OSType *creator, OSType *type)
@@ -590,10 +640,13 @@ bool FleMsgAnaPrtInl(const char *text, SInt32 length, UInt8 valueGiven)
     if (!valueGiven && !FleMsgFldVal(text, length, "content-disposition", false, &value, &end))
         return false;
     // The disposition itself: the first word of the value.
-    while (value < end && FleMsgIssSpc(*value))
-        value++;
-    const char *stop = value;
-    while (stop < end && *stop != ';' && !FleMsgIssSpc(*stop))
+    const std::string clean = FleMsgRmkDrp(value, end);
+    const char *word = clean.data();
+    const char *limit = word + clean.size();
+    while (word < limit && FleMsgIssSpc(*word))
+        word++;
+    const char *stop = word;
+    while (stop < limit && *stop != ';' && !FleMsgIssSpc(*stop))
         stop++;
-    return stop - value == 6 && FleMsgFndIsv(value, 0, 6, "inline") == 0;
+    return stop - word == 6 && FleMsgFndIsv(word, 0, 6, "inline") == 0;
 }

@@ -100,6 +100,9 @@ bool FleMsgFldVal(const char *header, SInt32 length, const char *name, bool last
 // Content-Disposition.  Each may be given plain (key=value, key="value") or
 // in the RFC 2231 forms (key*=charset'language'%XX..., and the sections
 // key*0, key*0*, key*1 ... joined in order); the RFC 2231 form wins.
+// Comments (text in parentheses outside quoted strings) are skipped wherever
+// a field's media type, parameters or disposition are read, so a parameter
+// written inside one is none.
 
 // The file name of a part from its header text: the disposition's
 // "filename", else the type's "name".  A plain one is unfolded, its encoded

@@ -463,6 +463,8 @@ bool FleStsIssTobRcv(const StsUdl *entry, Boolean receiveHeld)
 {
     if (!entry)
         return true;
+    if (entry->flags & kStsUdlBig)
+        return false;
     if (entry->flags & kStsUdlHld)
         return receiveHeld != 0;
     return (entry->flags & kStsUdlRcv) == 0;

@@ -30,6 +30,9 @@ constexpr UInt32 kStsFioVer = 3;
 constexpr UInt32 kStsUdlRcv = 0x80000000u;  // bit 0: received
 constexpr UInt32 kStsUdlHld = 0x40000000u;  // bit 1: held on the server by a filter
 constexpr UInt32 kStsUdlChs = 0x20000000u;  // bit 2: chosen in the server listing
+// bit 3: larger than a mailbox can hold; refused once with an alert, not
+// fetched again by a check (the server listing still offers it)
+constexpr UInt32 kStsUdlBig = 0x10000000u;
 // The seen-in-this-check word (memory only).
 constexpr UInt32 kStsUdlSen = 0x80000000u;
 
@@ -38,7 +41,7 @@ struct StsUdl {
     char *uidl;    // owned
     UInt32 date;   // first seen, local seconds since 1904
     UInt32 size;   // bytes, as the server listed it
-    UInt32 flags;  // kStsUdlRcv, kStsUdlHld, kStsUdlChs
+    UInt32 flags;  // kStsUdlRcv, kStsUdlHld, kStsUdlChs, kStsUdlBig
     UInt32 seen;   // kStsUdlSen when the server listed it in this check
 };
 
@@ -75,8 +78,9 @@ StsUdl *FleStsUdlFnd(const Sts *sts, const char *uidl);
 // listed size and marked seen in this check; the status becomes dirty.  NULL
 // when out of memory.
 StsUdl *FleStsUdlCat(Sts *sts, const char *uidl, UInt32 size);
-// Whether the message is to be received: without an entry, yes; for one held
-// by a filter, as receiveHeld says; otherwise unless it was received.
+// Whether the message is to be received: without an entry, yes; for one
+// refused as too large for a mailbox, no; for one held by a filter, as
+// receiveHeld says; otherwise unless it was received.
 bool FleStsIssTobRcv(const StsUdl *entry, Boolean receiveHeld);
 // Ends a merge.  After a complete listing (listingComplete set), every entry
 // that the server no longer listed (no seen bit) is removed and freed; after a

@@ -26,12 +26,31 @@ void FleTmpNamSaf(ConstStr255Param wanted, Str255 name)
         name[++n] = c;
     }
     name[0] = UInt8(n);
-    if ((n == 1 && name[1] == '.') || (n == 2 && name[1] == '.' && name[2] == '.')) {
+    bool blank = true;
+    for (size_t i = 1; i <= n && blank; i++)
+        blank = name[i] == ' ';
+    if (blank || (n == 1 && name[1] == '.') || (n == 2 && name[1] == '.' && name[2] == '.')) {
         name[0] = 0;
     } else if (n >= 2 && name[1] == '.' && name[2] == '_') {
         std::memmove(name + 1, name + 2, n - 1);
         name[0] = UInt8(n - 1);
     }
+}
+
+std::string FleTmpNamFit(const std::string &name, size_t cap, bool utf8)
+{
+    if (name.size() <= cap)
+        return name;
+    auto head = [utf8](const std::string &text, size_t limit) {
+        if (utf8)
+            return text.substr(0, files::Utf8CutLength(text, limit));
+        return text.substr(0, FleNamCutLen(reinterpret_cast<const unsigned char *>(text.data()), limit));
+    };
+    const size_t dot = name.find_last_of('.');
+    if (dot == std::string::npos || dot == 0 || name.size() - dot > 16 || name.size() - dot >= cap)
+        return head(name, cap);
+    const std::string extension = name.substr(dot);
+    return head(name, cap - extension.size()) + extension;
 }
 
 void FleTmpNamCut(ConstStr255Param wanted, Str63 name)
@@ -112,11 +131,11 @@ std::string FleTmpUtfSaf(const char *real)
         if (c >= 0x20 && c != 0x7F)
             safe += ch;
     }
-    if (safe == "." || safe == "..")
+    if (safe == "." || safe == ".." || safe.find_first_not_of(' ') == std::string::npos)
         return {};
     if (safe.compare(0, 2, "._") == 0)
         safe.erase(0, 1);
-    return FleTmpUtfCut(safe, 255);
+    return FleTmpNamFit(safe, 255, true);
 }
 
 // Gives a file just made its name as the file system holds it.  In

@@ -3,6 +3,8 @@
 // on the desktop.
 #pragma once
 
+#include <string>
+
 #include "foundation/error_codes.h"
 #include "platform/files/files.h"
 
@@ -64,9 +66,16 @@ void FleTmpAtaFdrDel(const FSSpec *copy);
 void FleTmpDelAll();
 
 // A wanted name made safe for a file of the folder: it loses ':' and '/',
-// NUL and control bytes, a leading "._" becomes "_", and "." and ".." become
-// empty (a temporary name is then used).  A name never leaves its folder.
+// NUL and control bytes, a leading "._" becomes "_", and "." and ".." and a
+// name of blanks alone become empty (a plain name is then used).  A name
+// never leaves its folder.
 void FleTmpNamSaf(ConstStr255Param wanted, Str255 name);
+
+// A name cut to fit `cap` bytes keeps its extension: the head is cut between
+// characters (of UTF-8 with utf8, else of the file names' script) and the
+// extension (from the last '.' that is not the first byte, when at most 16
+// bytes follow it) is put back after it.  A name that fits is kept whole.
+std::string FleTmpNamFit(const std::string &name, size_t cap, bool utf8);
 
 // The name a wanted temporary name becomes: names over 28 bytes keep their
 // first 18 bytes, "..", and their last 8 (a byte less on a side where a

@@ -26,3 +26,11 @@ bool FleMsgBdyDecIss(SInt16 type, SInt16 encoding);
 // The message with its text body decoded, in place: the header as it came,
 // the blank lines that open the body, then the decoded body with CR lines.
 void FleMsgBdyDec(std::string *message, SInt16 encoding, UInt32 bodyStart);
+
+// The same from one stream into another, a bounded amount in memory at a
+// time (a piece of the body and what carries over to the next; a message too
+// large for memory is filed so): the first bodyStart bytes of `src` as they
+// came, then its body decoded with CR lines, exactly as FleMsgBdyDec makes
+// it.  0, kErrRead when `src` cannot be read, kErrWrite when `dst` cannot be
+// written, kErrMemory.
+[[nodiscard]] SInt16 FleMsgBdyDecFio(PavFio *src, PavFio *dst, SInt16 encoding, UInt32 bodyStart);

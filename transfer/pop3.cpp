@@ -1,5 +1,6 @@
 #include "transfer/pop3.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -36,6 +37,23 @@ namespace {
 
 bool PopIssCan(void *window) { return WinPgsCanGet(static_cast<WindowRef>(window)) != 0; }
 
+// Bounds of the multi-line replies no real server reaches.  Capabilities: a
+// few dozen lines in practice.  A listing: a line per message STAT counted
+// and a few more, each far shorter than this average (a UIDL line is at most
+// 83 bytes); before any STAT, the general bound.
+constexpr OtpAsyTxtLim kPopCapLim = {4096, 4096 * 1024};
+constexpr UInt32 kPopLisSlk = 16;
+constexpr UInt32 kPopLisLinByt = 1024;
+
+OtpAsyTxtLim PopLisLim(const OtpAsyEpt *ept)
+{
+    if (!ept->popCounted)
+        return {};
+    const UInt64 lines = UInt64(ept->popCount) + kPopLisSlk;
+    const UInt64 bytes = lines * kPopLisLinByt;
+    return {UInt32(std::min<UInt64>(lines, 0xFFFFFFFFu)), UInt32(std::min<UInt64>(bytes, 0xFFFFFFFFu))};
+}
+
 [[nodiscard]] SInt16 PopLisRun(WindowRef window, const char *command, PopLis *listing, bool uid)
 {
     if (!window)
@@ -46,9 +64,10 @@ bool PopIssCan(void *window) { return WinPgsCanGet(static_cast<WindowRef>(window
     Handle text = nullptr;
     // Memory running out while the listing is read is not a server without
     // the command: taken for one, its messages would be listed by their
-    // Message-IDs and received again.
-    if (SInt16 got = OtpAsyTxtGet(OtpAsyEptGet(window), &text, nullptr, nullptr))
-        return got == kErrMemory ? kErrMemory : kErrPopUidl;
+    // Message-IDs and received again.  Nor is a listing without end.
+    OtpAsyEpt *ept = OtpAsyEptGet(window);
+    if (SInt16 got = OtpAsyTxtGet(ept, &text, nullptr, nullptr, PopLisLim(ept)))
+        return got == kErrMemory || got == kErrReplyLong ? got : kErrPopUidl;
     Size length = GetHandleSize(text);
     SInt16 err = kErrPopUidl;
     if (length > 1) {
@@ -106,7 +125,7 @@ SInt16 PopAsySTLS(WindowRef window)
     if (PopAna(reply) != 0)
         return 0;
     Handle text = nullptr;
-    if (SInt16 err = OtpAsyTxtGet(ept, &text, nullptr, nullptr))
+    if (SInt16 err = OtpAsyTxtGet(ept, &text, nullptr, nullptr, kPopCapLim))
         return err;
     bool offered = CapPopStls(*text, size_t(GetHandleSize(text)));
     DisposeHandle(text);
@@ -160,7 +179,10 @@ SInt16 PopAsySTAT(WindowRef window, UInt32 *count)
         return kErrConnect;
     if (SInt16 err = OtpAsyCmd(ept, "STAT", reply))
         return err;
-    return PopAnaSta(reply, count);
+    const SInt16 err = PopAnaSta(reply, count);
+    ept->popCounted = err == 0;
+    ept->popCount = *count;
+    return err;
 }
 
 SInt16 PopAsyUIDL(WindowRef window, PopLis *listing) { return PopLisRun(window, "UIDL", listing, true); }

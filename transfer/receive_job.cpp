@@ -16,6 +16,7 @@
 #include "store/filters.h"
 #include "store/incorporation.h"
 #include "store/preferences.h"
+#include "store/store_reports.h"
 #include "transfer/jobs.h"
 #include "transfer/new_mail_notice.h"
 #include "transfer/pop3.h"
@@ -112,7 +113,9 @@ SInt16 PopLogIn(WindowRef window, Aco *aco, const char *greeting)
     if (FleAcoFlgTst(aco, kAcoFlgApop)) {
         char digest[kMd5HexSiz];
         if (!Md5Gen(greeting, password, digest)) {
-            err = kErrPopApop;
+            // No time stamp of the standard form: nothing is sent, the
+            // password least of all, and the alert says why.
+            err = kErrPopStamp;
         } else {
             WinPgsTxtSetIdx(window, 31, nullptr);
             err = PopAsyAPOP(window, user, digest);
@@ -202,9 +205,13 @@ void *ThrCmdAsyRcv(void *param)
         if (ssn->rcvMode == 1)
             FleAcoIvlInt(false);  // a stopped interval check does not start again at once
     } else if (err && err != kErrUnreported) {
-        // A certificate refused, a message without end: the server and the
-        // reason or the message say more than the account's name.
-        DlgInfNew(kDlgInfKndCau, err, ssn->tlsFailed || err == kErrPopTooLong ? nullptr : name);
+        // A certificate refused, a message or a reply without end: the
+        // server and the reason or the message say more than the account's
+        // name.
+        if (err == kErrReplyLong && last && last->txt[kAcoTxtPop])
+            DlgInfSetPrmTxt(last->txt[kAcoTxtPop]);
+        const bool named = ssn->tlsFailed || err == kErrPopTooLong || err == kErrReplyLong;
+        DlgInfNew(kDlgInfKndCau, err, named ? nullptr : name);
     } else {
         notice = true;
     }

@@ -165,6 +165,11 @@ namespace {
 // kept for the caller (kErrMemory, kErrWrite).
 [[nodiscard]] SInt16 ThrCmdAsyRcvMsg_put(RcvMsgChk *chk, const char *bytes, UInt32 n)
 {
+    chk->stored += n;
+    if (chk->storeMax && chk->stored > chk->storeMax) {
+        chk->tooBig = 1;
+        return chk->failure = kErrPopTooLong;
+    }
     if (chk->memory && chk->memory->size() + n > chk->memoryMax) {
         // More than the listing said: what came so far goes to "Inc.tmp"
         // (which begins with a divider of its own) and the rest follows it
@@ -255,8 +260,14 @@ SInt16 ThrCmdAsyRcvMsg_chunk(const char *bytes, SInt32 count, void *reference)
             chk->pendingCR = 1;  // decided by the next byte, maybe in the next chunk
             continue;
         }
-        if (c == '\n')
+        if (c == '\n') {
+            // A server that ends its lines with a LF alone: it ends the line
+            // as CR LF would, as python3's poplib reads such a server.
+            if (SInt16 err = ThrCmdAsyRcvMsg_out(chk, out, &n, sizeof out, '\r'))
+                return err;
+            chk->afterCR = 1;
             continue;
+        }
         const bool lineStart = chk->afterCR;
         chk->afterCR = 0;
         if (c == '.' && lineStart)
@@ -267,18 +278,22 @@ SInt16 ThrCmdAsyRcvMsg_chunk(const char *bytes, SInt32 count, void *reference)
     return n ? ThrCmdAsyRcvMsg_put(chk, out, n) : 0;
 }
 
+UInt32 global_rcv_max = kRcvStoMax;
+
 SInt16 ThrCmdAsyRcvMsg(WindowRef window, const MsgPar *par, UInt32 number, Boolean showHead, std::string *memory,
-                       bool commitFirst, bool sent, UInt32 listed)
+                       bool commitFirst, bool sent, UInt32 listed, bool *tooBig)
 {
     const unsigned char *name = par->inc.tmp_fn;
     PavFio *file = nullptr;
     UInt16 dividerLen = 0;
+    char dvd[kFleMsgDvdCap];
+    UInt16 separator = 0;
+    FleMsgDvdCat(dvd, &separator);
+    if (tooBig)
+        *tooBig = false;
     if (memory) {
-        char dvd[kFleMsgDvdCap];
-        UInt16 len = 0;
-        FleMsgDvdCat(dvd, &len);
-        memory->assign(dvd, len);
-        dividerLen = len;
+        memory->assign(dvd, separator);
+        dividerLen = separator;
     } else if (!name || !(file = FleMsgIncTmpBgn(name))) {
         return PavFioOpnCod(kErrOpenWrite);
     }
@@ -290,6 +305,8 @@ SInt16 ThrCmdAsyRcvMsg(WindowRef window, const MsgPar *par, UInt32 number, Boole
     chk.dividerLen = dividerLen;
     chk.afterCR = 1;
     chk.limit = ThrCmdAsyRcvMsgLim(listed);
+    chk.stored = separator;
+    chk.storeMax = global_rcv_max;
     chk.window = showHead ? window : nullptr;
     chk.headLen = showHead ? 0 : sizeof chk.head;
     SInt16 (*meanwhile)(WindowRef) = commitFirst ? ThrCmdAsyRcvCmt : nullptr;
@@ -299,6 +316,8 @@ SInt16 ThrCmdAsyRcvMsg(WindowRef window, const MsgPar *par, UInt32 number, Boole
         ThrCmdAsyRcvMsg_head(&chk);  // a message that is all header
     if (err && chk.failure)
         err = chk.failure;
+    if (tooBig)
+        *tooBig = err == kErrPopTooLong && chk.tooBig;
     file = static_cast<PavFio *>(chk.stream);  // also the one a message too big for memory went to
     if (!file)
         return err;
@@ -324,7 +343,7 @@ void ThrCmdAsyRcvNxt(WindowRef window, UdlEnt *next, Boolean keep)
         return;
     if (!next->decided && ThrCmdAsyRcvWnt(window, next, keep) != 0)
         return;  // without TOP the decision cannot fail
-    if (next->receive && PopAsyRETRSnd(window, next->number) == 0)
+    if (next->receive && next->size <= global_rcv_max && PopAsyRETRSnd(window, next->number) == 0)
         next->retrSent = 1;
 }
 
@@ -384,13 +403,25 @@ SInt16 ThrCmdAsyRcvOne(WindowRef window, UdlEnt *entry, Boolean keep, UdlEnt *ne
         MsgPar par = {};
         par.inc.tmp_fn = global_fn_tmp_inc;
         std::string memory;
-        SInt16 err = ThrCmdAsyRcvMsg(window, &par, entry->number, !remote && !ThrCmdAsyRcvFilNeedsHead(),
-                                     entry->size <= kRcvMemMax ? &memory : nullptr, commitFirst, entry->retrSent,
-                                     entry->size);
+        // A message its server lists larger than a mailbox holds is refused
+        // without being fetched; one that only turns out so as it comes is
+        // refused once that many bytes have come.
+        bool tooBig = entry->size > global_rcv_max;
+        SInt16 err = tooBig ? kErrPopTooLong
+                            : ThrCmdAsyRcvMsg(window, &par, entry->number, !remote && !ThrCmdAsyRcvFilNeedsHead(),
+                                              entry->size <= kRcvMemMax ? &memory : nullptr, commitFirst,
+                                              entry->retrSent, entry->size, &tooBig);
         if (err == kErrPopTooLong) {
             // The report names the server and the message, not the account.
             const char *server = ssn->aco && ssn->aco->txt[kAcoTxtPop] ? ssn->aco->txt[kAcoTxtPop] : "";
             DlgInfSetPrmTxt((std::string(server) + ", message " + std::to_string(entry->number)).c_str());
+            // It could never be filed: later checks pass it by rather than
+            // fetch it again, and the alert says so.
+            if (tooBig) {
+                entry->sts->flags |= kStsUdlBig;
+                if (global_sts)
+                    global_sts->dirty = 1;
+            }
         }
         if (!err)
             ThrCmdAsyRcvNxt(window, next, keep);

@@ -55,17 +55,28 @@ void ThrCmdAsyRcvFil_ana_head(FilRcvHed *hed, const char *text);
 // that never ends a message cannot fill the disk.  On a failure the file is
 // removed.  0, kErrOpenWrite, kErrWrite, the commit's code, kErrMemory,
 // kErrPopTooLong or RETR's code.
+// A message whose stored form would pass global_rcv_max is cut off with
+// kErrPopTooLong too, and *tooBig (when given) set.
 [[nodiscard]] SInt16 ThrCmdAsyRcvMsg(WindowRef window, const MsgPar *par, UInt32 number, Boolean showHead,
                        std::string *memory = nullptr, bool commitFirst = false, bool sent = false,
-                       UInt32 listed = 0);
+                       UInt32 listed = 0, bool *tooBig = nullptr);
+// The largest message the store takes, its separator line included: the
+// mailbox files are read with signed 32-bit offsets, so no message is stored
+// that they could not reach whole.  A message larger than this is refused
+// whatever its server announced (kErrPopTooLong), nothing of it stored, and
+// its status entry marked (kStsUdlBig) so that later checks pass it by.  The
+// tests lower it.
+constexpr UInt32 kRcvStoMax = 0x7FFFFFFFu;
+extern UInt32 global_rcv_max;
 // The most bytes of a RETR reply taken for a message LIST gave `listed`
 // bytes: twice that and a megabyte more (a server's count may be a little
 // off, never by that much), or a gigabyte when no size was given.
 UInt64 ThrCmdAsyRcvMsgLim(UInt32 listed);
 // The bytes of RETR as they come (CR LF lines, dot-stuffed) into the file.
-// Only CR LF ends a line there: a CR alone is stored as a blank and a LF
-// alone is dropped, so that no byte of a line can start another (a forged
-// From line, an early end of the header).  limit 0: no bound.
+// CR LF ends a line there, and so does a LF alone (some servers end their
+// lines so); a CR alone is stored as a blank, so that no byte inside a line
+// can start another (a forged From line, an early end of the header).
+// limit 0: no bound.
 struct RcvMsgChk {
     void *stream;         // PavFio of the temporary file, or NULL
     std::string *memory;  // or the message in memory
@@ -75,6 +86,9 @@ struct RcvMsgChk {
     UInt8 pendingCR; // the last byte was a CR; the next one tells whether it ends a line
     UInt64 got;      // bytes of the reply taken so far
     UInt64 limit;    // more than this many ends the reply with kErrPopTooLong
+    UInt64 stored;   // bytes of the message as stored so far, its separator line included
+    UInt64 storeMax; // more than this many stored ends it so too, with tooBig (0: no bound)
+    UInt8 tooBig;
     SInt16 failure;  // a write failure, kept for the caller
     void *window;    // where the header is shown, or none (shown already)
     UInt32 headLen;  // bytes of head kept; sizeof head once it was shown

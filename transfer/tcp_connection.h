@@ -58,6 +58,8 @@ struct OtpAsyEpt {
     InetHostInfo hinfo;
     TlsSsn *tls;      // set once TLS is up
     UInt8 tlsFailed;  // securing it failed; the reason is the pending parameter
+    UInt8 popCounted;  // STAT has answered on this connection: its count bounds the listings
+    UInt32 popCount;   // the message count it gave
     char line[kOtpAsyLinSiz];
 };
 

@@ -52,12 +52,28 @@ void OtpAsyCpyLin(char *dst, const char *src, UInt32 length)
     dst[n] = 0;
 }
 
-// Whether the held bytes end the reply: the dot line alone, or a line end
-// followed by the dot line.
-bool OtpAsyTxtIssEnd(const char *d, UInt32 held)
+// The length of the dot line that ends the held bytes (".\r\n" or ".\n",
+// alone or after a line end; a LF ends a line as CR LF does), or 0 when
+// they do not end the reply.
+UInt32 OtpAsyTxtEndLen(const char *d, UInt32 held)
 {
-    return (held == 3 && std::memcmp(d, ".\r\n", 3) == 0) ||
-           (held >= 5 && std::memcmp(d + held - 5, "\r\n.\r\n", 5) == 0);
+    UInt32 n = 0;
+    if (held >= 3 && std::memcmp(d + held - 3, ".\r\n", 3) == 0)
+        n = 3;
+    else if (held >= 2 && std::memcmp(d + held - 2, ".\n", 2) == 0)
+        n = 2;
+    if (n == 0)
+        return 0;
+    return held == n || d[held - n - 1] == '\n' ? n : 0;
+}
+
+// Counts the lines of the held bytes from *counted on and answers whether
+// the reply has passed its bound.
+bool OtpAsyTxtOvr(const char *d, UInt32 held, UInt32 *counted, UInt32 *lines, UInt32 maxBytes, UInt32 maxLines)
+{
+    for (; *counted < held; ++*counted)
+        *lines += d[*counted] == '\n';
+    return held > maxBytes || *lines > maxLines;
 }
 
 }  // namespace
@@ -167,11 +183,13 @@ SInt16 OtpAsyCmd(OtpAsyEpt *ept, const char *command, char *reply)
     return reply ? OtpAsyResGet(ept, reply) : 0;
 }
 
-SInt16 OtpAsyTxtGet(OtpAsyEpt *ept, Handle *text, OtpAsyChkFnc chunk, void *reference)
+SInt16 OtpAsyTxtGet(OtpAsyEpt *ept, Handle *text, OtpAsyChkFnc chunk, void *reference, OtpAsyTxtLim limit)
 {
     if (text)
         *text = nullptr;
     const bool streaming = chunk && !text;
+    const UInt32 maxBytes = limit.bytes ? limit.bytes : kOtpAsyTxtMax;
+    const UInt32 maxLines = limit.lines ? limit.lines : kOtpAsyTxtMax;
     UInt32 held = ept->skipping ? 0 : ept->dataEnd - ept->readPos;
     Size capacity = Size(held) + kOtpAsyPce + 5;
     Handle h = NewHandle(capacity);
@@ -181,15 +199,25 @@ SInt16 OtpAsyTxtGet(OtpAsyEpt *ept, Handle *text, OtpAsyChkFnc chunk, void *refe
     ept->readPos = ept->dataEnd = 0;
     ept->skipping = 0;
     SInt16 err = 0;
-    while (!OtpAsyTxtIssEnd(*h, held)) {
+    // Lines counted so far in the held bytes before `counted`.
+    UInt32 lines = 0, counted = 0;
+    UInt32 end = 0;
+    while ((end = OtpAsyTxtEndLen(*h, held)) == 0) {
         if (streaming && held > 5) {
             if ((err = chunk(*h, SInt32(held - 5), reference)) != 0)
                 break;
             std::memmove(*h, *h + held - 5, 5);
             held = 5;
         }
+        if (!streaming && OtpAsyTxtOvr(*h, held, &counted, &lines, maxBytes, maxLines)) {
+            err = kErrReplyLong;
+            break;
+        }
         if (!streaming && capacity - Size(held) <= Size(kOtpAsyPce)) {
-            capacity += kOtpAsyPce;
+            // Grown by half each time (never past the bound and a piece), so
+            // a long reply is copied a few times, not once per piece.
+            const Size most = Size(maxBytes) + kOtpAsyPce + 5;
+            capacity = std::min(most, std::max(capacity + Size(kOtpAsyPce), capacity + capacity / 2));
             SetHandleSize(h, capacity);
             if (MemError() != noErr) {
                 err = kErrMemory;
@@ -202,8 +230,10 @@ SInt16 OtpAsyTxtGet(OtpAsyEpt *ept, Handle *text, OtpAsyChkFnc chunk, void *refe
             break;
         held += got;
     }
-    if (err == 0 && streaming && held > 3)
-        err = chunk(*h, SInt32(held - 3), reference);
+    if (err == 0 && !streaming && OtpAsyTxtOvr(*h, held, &counted, &lines, maxBytes, maxLines))
+        err = kErrReplyLong;
+    if (err == 0 && streaming && held > end)
+        err = chunk(*h, SInt32(held - end), reference);
     if (err == 0 && text) {
         if ((err = TxtMgeInn(h, SInt32(held), true)) == 0) {
             *text = h;

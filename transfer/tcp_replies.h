@@ -29,8 +29,23 @@
 // A chunk of a streamed reply: 0 to go on, or a code that ends the read.
 using OtpAsyChkFnc = SInt16 (*)(const char *bytes, SInt32 count, void *reference);
 
-// Reads a dot-terminated reply.  With `text`, into a new handle made stored
-// text (terminator dropped, dot-stuffing undone, CR LF made CR, a final CR);
-// otherwise streamed raw to `chunk` (line ends and dot-stuffing as sent,
-// without the final dot line).  On failure no handle is given.
-[[nodiscard]] SInt16 OtpAsyTxtGet(OtpAsyEpt *ept, Handle *text, OtpAsyChkFnc chunk, void *reference);
+// The most a dot-terminated reply read into memory may hold: its lines
+// (each LF ends one, the dot line included) and its bytes.  0 in either
+// leaves that one to the general bound (kOtpAsyTxtMax: a header that TOP
+// brings is far shorter), so that a server sending without end cannot make
+// memory grow without end.
+struct OtpAsyTxtLim {
+    UInt32 lines;
+    UInt32 bytes;
+};
+constexpr UInt32 kOtpAsyTxtMax = 16 * 1024 * 1024;
+
+// Reads a dot-terminated reply; it ends at a dot line, which a server may end
+// with CR LF or a LF alone, as any of its lines.  With `text`, into a new
+// handle made stored text (terminator dropped, dot-stuffing undone, CR LF and
+// a LF alone made CR, a final CR); a reply past `limit` is kErrReplyLong,
+// nothing kept.  Otherwise streamed raw to `chunk` (line ends and
+// dot-stuffing as sent, without the final dot line), unbounded: the chunk
+// decides.  On failure no handle is given.
+[[nodiscard]] SInt16 OtpAsyTxtGet(OtpAsyEpt *ept, Handle *text, OtpAsyChkFnc chunk, void *reference,
+                                  OtpAsyTxtLim limit = {});

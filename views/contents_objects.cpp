@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "foundation/memory_utils.h"
 #include "foundation/pascal_strings.h"
@@ -23,6 +24,7 @@
 #include "shell/toolbox_wrappers.h"
 #include "shell/window_base.h"
 #include "store/preferences.h"
+#include "store/temporary_files.h"
 #include "views/icon_plotting.h"
 #include "views/object_drawing.h"
 #include "views/part_export.h"
@@ -49,7 +51,7 @@ WeeCts *WeeCtsNew(SInt16 kind, SInt16 encoding, OSType creator, OSType type, UIn
     r->headerLength = headerLength;
     r->bodyLength = bodyLength;
     if (fileName)
-        PavMscC2P(r->fileName, fileName);
+        PavMscC2P(r->fileName, FleTmpNamFit(fileName, 255, false).c_str());  // a long name keeps its extension
     r->creator = creator;
     r->type = type;
     r->picture = picture;
@@ -61,15 +63,8 @@ void WeeCtsSetRealName(WeeCts *record, const char *utf8)
 {
     if (!record)
         return;
-    size_t n = utf8 ? std::strlen(utf8) : 0;
-    if (n >= sizeof record->realName) {
-        n = sizeof record->realName - 1;
-        while (n > 0 && (UInt8(utf8[n]) & 0xC0) == 0x80)
-            n--;
-    }
-    if (n)
-        std::memcpy(record->realName, utf8, n);
-    record->realName[n] = 0;
+    const std::string fit = utf8 ? FleTmpNamFit(utf8, sizeof record->realName - 1, true) : std::string();
+    std::memcpy(record->realName, fit.c_str(), fit.size() + 1);
 }
 
 void WeeHdlCts_label(Str255 label, UInt8 html, ConstStr255Param fileName)

@@ -533,6 +533,13 @@ bool MalParIssJpn(const MalPrt &part, const char *text, SInt32 length)
 // The message itself as the walk's first part.
 void MalParTop(MalPrt &part, const char *header, UInt32 headerLength, char *body, UInt32 bodyLength)
 {
+    // The walk finds parts and their fields in NUL-terminated text: a NUL
+    // inside a part (its header, its text) would end the body there and hide
+    // that part and every part after it.  Each is a blank, as in the
+    // message's own header (the store keeps it so there); the bytes decoded
+    // out of base64 or quoted-printable keep theirs.
+    for (char *p = body; (p = static_cast<char *>(std::memchr(p, 0, size_t(body + bodyLength - p)))) != nullptr;)
+        *p++ = ' ';
     ReadCodes(part, header, headerLength);
     part.top = 1;
     // The message's own header is only read, never written.

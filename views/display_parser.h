@@ -24,7 +24,8 @@ constexpr int kMalParDptMax = 64;
 // record notes the placard count, the top-level boundary and the header of
 // the first text part of a multipart body; without one, the text parts
 // (HTML left out) are appended to `out` (when given).  `forcePlain` shows
-// the whole body as plain text (mail the user sent).  0, or kErrMemory
+// the whole body as plain text (mail the user sent).  A NUL in the body
+// becomes a blank there first, so that it ends no part.  0, or kErrMemory
 // when text, a placard or the record's copy cannot be made: what came
 // before stays and the parts after are not shown.
 [[nodiscard]] SInt16 MalPar(const char *header, UInt32 headerLength, char *body, UInt32 bodyLength, Handle out,

@@ -102,8 +102,8 @@ TEST(Md5Gen, Rfc1939Example)
 TEST(Md5Gen, EmptyPasswordIsTheStampAlone)
 {
     char out[kMd5HexSiz];
-    ASSERT_EQ(Md5Gen("+OK <abc>", "", out), 1);
-    EXPECT_EQ(std::string(out), Md5Of("<abc>"));
+    ASSERT_EQ(Md5Gen("+OK <1.2@abc>", "", out), 1);
+    EXPECT_EQ(std::string(out), Md5Of("<1.2@abc>"));
     for (const char *p = out; *p; ++p) {
         EXPECT_TRUE((*p >= '0' && *p <= '9') || (*p >= 'a' && *p <= 'f')) << out;
     }
@@ -111,11 +111,24 @@ TEST(Md5Gen, EmptyPasswordIsTheStampAlone)
 
 TEST(Md5Gen, NoStampLeavesOutUntouched)
 {
-    for (const char *greeting : {"+OK ready", "+OK <no end", "+OK > < ", ""}) {
+    // Without a stamp, and with one that is not of the standard form: no '@',
+    // bytes beyond ASCII or control bytes, a blank, nothing between the
+    // brackets.
+    for (const char *greeting : {"+OK ready", "+OK <no end", "+OK > < ", "", "+OK hi <abc>", "+OK <\x01\x02\xff@x>",
+                                 "+OK <1.2@h\xe9>", "+OK <1 2@h>", "+OK <@\x7f>", "+OK <>", "+OK <\t@x>"}) {
         char out[kMd5HexSiz] = "untouched";
         EXPECT_EQ(Md5Gen(greeting, "pw", out), 0) << greeting;
         EXPECT_STREQ(out, "untouched");
     }
+}
+
+TEST(Md5StmIss, TheStandardFormOnly)
+{
+    for (const char *good : {"<1896.697170952@dbc.mtview.ca.us>", "<@>", "<a!#$%&'*+-/=?^_`{|}~@b>", "<x@\"y\">"})
+        EXPECT_EQ(Md5StmIss(good), 1) << good;
+    for (const char *bad : {"<abc>", "1@2", "<1@2", "1@2>", "<1@2> ", "<1<@2>", "<1@>2>", "<1 @2>", "<\x80@2>", ""})
+        EXPECT_EQ(Md5StmIss(bad), 0) << bad;
+    EXPECT_EQ(Md5StmIss(nullptr), 0);
 }
 
 TEST(Md5GetStm, LengthLimit)

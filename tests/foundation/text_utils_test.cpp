@@ -233,11 +233,15 @@ TEST(TxtMgeInn, ServerReplies)
         {"a\r\n..b\r\n", false, "a\r..b\r"},
         {"", false, "\r"},
         {".\r\n", true, "\r"},
-        // Only CR LF ends a line: a CR alone and a NUL are blanks, a LF alone stays.
+        // CR LF or a LF alone ends a line: a CR alone and a NUL are blanks.
         {"Subject: a\rFrom: b\r\n.\r\n", true, "Subject: a From: b\r"},
         {"a\r..b\r\n.\r\n", true, "a ..b\r"},
         {std::string("From: Mal\0lory\r\n.\r\n", 19), true, "From: Mal lory\r"},
-        {"a\nb\r\n.\r\n", true, "a\nb\r"},
+        {"a\nb\r\n.\r\n", true, "a\rb\r"},
+        // A server that ends every line with a LF alone, its dot line too.
+        {"From: x\nSubject: y\n\n..dot\n.\n", true, "From: x\rSubject: y\r\r.dot\r"},
+        {".\n", true, "\r"},
+        {"a.\n", true, "a.\r"},
         {"ends in a CR\r", false, "ends in a CR \r"},
     };
     for (const Case &c : cases) {

@@ -286,3 +286,116 @@ TEST_F(PartParameters, PlacardsDrawTheRealNameInBothSetUps)
 }
 
 }  // namespace
+
+namespace {
+
+// What python3's email package (its current policy, which reads comments
+// as RFC 5322 has them) takes for a message's boundary and its text parts.
+std::string PythonBoundaryAndText(const std::string &message)
+{
+    ScratchFolder scratch("params");
+    const std::string file = scratch.path() + "/m.eml";
+    EXPECT_TRUE(test_common::WriteAll(file, message));
+    std::string out;
+    EXPECT_TRUE(RunProgram({test_common::kSystemPython, "-c",
+                            "import email, email.policy, sys\n"
+                            "m = email.message_from_binary_file(open(sys.argv[1], 'rb'), policy=email.policy.default)\n"
+                            "print(m.get_boundary())\n"
+                            "for p in m.walk():\n"
+                            "    if p.get_content_type() == 'text/plain' and not p.get_filename():\n"
+                            "        print(p.get_content().strip())\n",
+                            file},
+                           "", &out));
+    return out;
+}
+
+}  // namespace
+
+// A comment before the real boundary holds a parameter of its own: it is
+// no parameter, here as for python3, and the parts show.  Comments after a
+// value (a charset's "(Plain text)") are dropped too.
+TEST_F(PartParameters, ACommentNeverGivesTheBoundary)
+{
+    REQUIRE_TOOL(test_common::kSystemPython, "base64");
+    const std::string message =
+        kHead +
+        "Subject: comments\nContent-Type: multipart/mixed; (boundary=\"fake\") boundary=\"real109\" (the; real one)\n\n"
+        "--fake\nContent-Type: text/plain\n\nfake part\n"
+        "--real109\nContent-Type: text/plain; charset=us-ascii (Plain text)\n\nthe real text\n"
+        "--real109\nContent-Type: application/octet-stream; (name=\"fake.bin\") name=\"real.bin\"\n"
+        "Content-Disposition: (inline) attachment\nContent-Transfer-Encoding: base64\n\n" +
+        Base64("\x01\x02\x03 binary") + "--real109--\n";
+    ASSERT_EQ(PythonBoundaryAndText(message), "real109\nthe real text\n");
+    const Stored m = Incorporate(message);
+    ASSERT_NE(m.smr, nullptr);
+    std::vector<const WeeCts *> placards;
+    const std::string body = Body(m, &placards);
+    EXPECT_EQ(Lines(body.substr(0, body.find('\x01'))), "the real text");
+    ASSERT_EQ(placards.size(), 1u);
+    EXPECT_EQ(Name(placards[0]), "real.bin");
+    for (WindowRef w; (w = WinFnd(kWinKndRed)) != nullptr;)
+        WinRedCls(w);
+    // The look-ups themselves, each field with a comment where one may stand.
+    const std::string head = "Content-Type: text/plain (not multipart/mixed); (charset=\"iso-8859-1\") "
+                             "charset=(c)utf-8\rContent-Transfer-Encoding: (base64) 7bit\r"
+                             "Content-Disposition: attachment; filename=report(1).pdf\r";
+    EXPECT_EQ(FleMsgAnaPrtTyp(head.data(), SInt32(head.size()), 0, nullptr), kCtsTxtPln);
+    char charset[kFleMsgCstCap];
+    ASSERT_GT(FleMsgAnaPrtCst(head.data(), SInt32(head.size()), 0, charset), 0);
+    EXPECT_STREQ(charset, "utf-8");
+    EXPECT_EQ(FleMsgAnaPrtEnc(head.data(), SInt32(head.size()), 0), kTrs7bt);
+    // A '(' inside an unquoted value is the value's own: the name keeps it.
+    EXPECT_STREQ(FleMsgAnaPrtFln(head.data(), SInt32(head.size()), nullptr, nullptr), "report(1).pdf");
+}
+
+// A NUL inside a part (its file name, its text) ends nothing: that part and
+// every part after it show, the NUL as a blank, as in the message's own
+// header.
+TEST_F(PartParameters, ANulInsideAPartHidesNoPart)
+{
+    REQUIRE_TOOL(test_common::kSystemPython, "base64");
+    const std::string message =
+        kHead + "Subject: nul\nContent-Type: multipart/mixed; boundary=\"b4\"\n\n"
+                "--b4\nContent-Type: text/plain\n\nfirst text\n"
+                "--b4\nContent-Type: application/octet-stream\nContent-Disposition: attachment; filename=\"a.bin\"\n"
+                "Content-Transfer-Encoding: base64\n\n" +
+        Base64("aaa") +
+        "--b4\nContent-Type: application/octet-stream\nContent-Disposition: attachment; filename=\"nul" +
+        std::string(1, '\0') + "name.bin\"\nContent-Transfer-Encoding: base64\n\n" + Base64("bbb") +
+        "--b4\nContent-Type: text/plain\n\nbefore" + std::string(1, '\0') + "after\n"
+        "--b4\nContent-Type: text/plain\nContent-Disposition: attachment; filename=\"plain-ok.txt\"\n\nplain ok\n"
+        "--b4--\n";
+    const Stored m = Incorporate(message);
+    ASSERT_NE(m.smr, nullptr);
+    EXPECT_NE(m.body.find(std::string("before") + '\0' + "after"), std::string::npos) << "the store keeps every byte";
+    std::vector<const WeeCts *> placards;
+    const std::string body = Body(m, &placards);
+    std::vector<std::string> names;
+    for (const WeeCts *p : placards)
+        names.push_back(Name(p));
+    EXPECT_EQ(names, (std::vector<std::string>{"a.bin", "nul name.bin", "plain-ok.txt"}));
+    EXPECT_NE(body.find("before after"), std::string::npos) << body;
+    for (WindowRef w; (w = WinFnd(kWinKndRed)) != nullptr;)
+        WinRedCls(w);
+}
+
+// Names that are hardly names: a blank one, and one too long for a record,
+// which keeps its extension when cut.
+TEST_F(PartParameters, ALongNameKeepsItsExtension)
+{
+    const std::string longName = std::string(396, 'n') + ".txt";
+    const std::string message = kHead + "Subject: names\nContent-Type: multipart/mixed; boundary=\"b5\"\n\n"
+                                        "--b5\nContent-Type: text/plain\n\nsee\n"
+                                        "--b5\nContent-Type: text/plain\nContent-Disposition: attachment; filename=\"" +
+                                longName + "\"\n\nlong named\n--b5--\n";
+    const Stored m = Incorporate(message);
+    ASSERT_NE(m.smr, nullptr);
+    std::vector<const WeeCts *> placards;
+    (void)Body(m, &placards);
+    ASSERT_EQ(placards.size(), 1u);
+    const std::string name = Name(placards[0]);
+    EXPECT_EQ(name.size(), 255u);
+    EXPECT_EQ(name, std::string(251, 'n') + ".txt");
+    for (WindowRef w; (w = WinFnd(kWinKndRed)) != nullptr;)
+        WinRedCls(w);
+}

@@ -283,6 +283,89 @@ TEST_F(ForwardAttachments, APngOfTheLinuxFileSystemGoesAsImagePng)
     EXPECT_EQ(ToolOn({"cmp", mail[Key(png, "data")]}, png_, dir.path()), "");
 }
 
+// Parts that once made a forward stop short or lose a name: a NUL in one
+// part's file name or text (every later part went missing), a boundary
+// behind a comment (nothing was sent), a blank name and a name of 400 bytes
+// (it lost its extension).  Each forward carries every file, read back by
+// python3 from what the SMTP server received.
+TEST_F(ForwardAttachments, HostilePartsAreEachForwardedUnderAName)
+{
+    const std::string nul(1, '\0');
+    const std::string longName = std::string(396, 'n') + ".txt";
+    auto part = [](const std::string &name, const std::string &body) {
+        return "Content-Type: text/plain\nContent-Disposition: attachment; filename=\"" + name + "\"\n\n" + body +
+               "\n";
+    };
+    const struct {
+        const char *what;
+        std::string contentType;
+        std::string boundary;
+        std::vector<std::pair<std::string, std::string>> parts;  // file name, text
+        std::vector<std::string> sent;                           // the names python3 reads, in order
+        std::vector<std::string> texts;                          // and their texts
+    } cases[] = {
+        {"nul", "multipart/mixed; boundary=\"b6\"", "b6",
+         {{"one.txt", "one"}, {"nul" + nul + "name.txt", "two"}, {"three.txt", "before" + nul + "after"},
+          {"plain-ok.txt", "plain ok"}},
+         {"one.txt", "nul name.txt", "three.txt", "plain-ok.txt"},
+         {"one", "two", "before after", "plain ok"}},
+        {"comment", "multipart/mixed; (boundary=\"fake\") boundary=\"real109\"", "real109",
+         {{"one.txt", "one"}, {"two.txt", "two"}},
+         {"one.txt", "two.txt"},
+         {"one", "two"}},
+        {"names", "multipart/mixed; boundary=\"b7\"", "b7",
+         {{" ", "blank named"}, {longName, "long named"}},
+         {"Attachment.txt", ""},
+         {"blank named", "long named"}},
+    };
+    int serial = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        SmtpSink sink;
+        ASSERT_NE(sink.port(), 0u);
+        std::string message = "From: Mal <mal@x.example>\nTo: me@example.jp\nSubject: parts " + std::string(c.what) +
+                              "\nMessage-ID: <parts." + std::to_string(++serial) +
+                              "@x.example>\nMIME-Version: 1.0\nContent-Type: " + c.contentType +
+                              "\n\n--" + c.boundary + "\nContent-Type: text/plain\n\nthe letter\n";
+        for (const auto &[name, text] : c.parts)
+            message += "--" + c.boundary + "\n" + part(name, text);
+        message += "--" + c.boundary + "--\n";
+        TocSmr *smr = InboxMessage(message, 0);
+        ASSERT_NE(smr, nullptr);
+        MenuCommand(FolderWith(smr), MnuCmdQut(kForward));
+        WindowRef w = NewestDraftWindow();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(Attached(w).size(), c.parts.size());
+        const auto messages = Send(w, sink);
+        ASSERT_EQ(messages.size(), 1u);
+        ScratchFolder dir("tovano-hostile");
+        ReadMail mail;
+        ASSERT_TRUE(MailRead(messages[0].data, dir.path(), &mail)) << mail["error"];
+        std::vector<std::string> names, texts;
+        for (int n = 0; !mail[Key(n, "type")].empty(); n++) {
+            if (mail[Key(n, "filename")].empty())
+                continue;
+            names.push_back(mail[Key(n, "filename")]);
+            std::string text = mail.File(Key(n, "data"));
+            while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+                text.pop_back();
+            texts.push_back(text);
+        }
+        EXPECT_EQ(texts, c.texts);
+        ASSERT_EQ(names.size(), c.sent.size());
+        for (size_t i = 0; i < names.size(); i++) {
+            if (!c.sent[i].empty()) {
+                EXPECT_EQ(names[i], c.sent[i]);
+                continue;
+            }
+            // The long one: cut to fit, its extension kept.
+            EXPECT_LE(names[i].size(), 255u);
+            EXPECT_EQ(names[i].substr(0, 10), "nnnnnnnnnn");
+            EXPECT_EQ(names[i].substr(names[i].size() - 4), ".txt") << names[i];
+        }
+    }
+}
+
 
 // ------------------------------------------------------------ files unchanged
 

@@ -252,3 +252,14 @@ std::vector<std::string> ServerSubjects(unsigned port, const std::string &user, 
     EXPECT_EQ(status, 0) << output;
     return Lines(output);
 }
+
+void MoveStatus(Aco *aco, const std::string &server)
+{
+    std::free(aco->txt[kAcoTxtPop]);
+    aco->txt[kAcoTxtPop] = strdup(server.c_str());
+    for (PavLstEmt *e = global_sts->list->head; e; e = e->next) {
+        Sts *r = static_cast<Sts *>(e->data);
+        std::free(r->host);
+        r->host = strdup(server.c_str());
+    }
+}

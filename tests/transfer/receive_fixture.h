@@ -49,6 +49,8 @@ protected:
     UInt32 reports_ = 0;
 };
 
+// The status records follow the account to another server.
+void MoveStatus(Aco *aco, const std::string &server);
 // The text with LF line ends made CR ones.
 std::string CrLines(const std::string &text);
 // What python3's email package reads from each message: one line per header

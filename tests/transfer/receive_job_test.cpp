@@ -332,17 +332,6 @@ std::vector<PopStep> Login(std::vector<PopStep> more)
     return steps;
 }
 
-// The status records follow the account to another server.
-void MoveStatus(Aco *aco, const std::string &server)
-{
-    std::free(aco->txt[kAcoTxtPop]);
-    aco->txt[kAcoTxtPop] = strdup(server.c_str());
-    for (PavLstEmt *e = global_sts->list->head; e; e = e->next) {
-        Sts *r = static_cast<Sts *>(e->data);
-        std::free(r->host);
-        r->host = strdup(server.c_str());
-    }
-}
 
 }  // namespace
 

@@ -1,0 +1,354 @@
+// The receive job against POP3 servers that lie: replies without end, a
+// message larger than a mailbox holds, greetings whose APOP time stamp is
+// no time stamp, and a server that ends its lines with a LF alone.  Each is
+// a scripted server of the tests' own; the store's files, the POP status
+// and the program's resident memory are read back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "foundation/error_codes.h"
+#include "foundation/md5.h"
+#include "shell/information_dialogs.h"
+#include "tests/common/hex.h"
+#include "tests/common/run_tool.h"
+#include "tests/transfer/net_job.h"
+#include "tests/transfer/pop3_servers.h"
+#include "tests/transfer/receive_fixture.h"
+#include "transfer/receive_messages.h"
+
+using namespace pop_script;
+
+namespace {
+
+using HostileServer = ReceiveJobTest;
+
+std::vector<PopStep> Greeted(const std::string &greeting, std::vector<PopStep> more)
+{
+    std::vector<PopStep> steps = {Send(greeting), Expect("CAPA"), Send("-ERR unknown\r\n")};
+    steps.insert(steps.end(), more.begin(), more.end());
+    return steps;
+}
+
+std::vector<PopStep> LoggedIn(std::vector<PopStep> more)
+{
+    std::vector<PopStep> steps = {Expect("USER u"), Send("+OK\r\n"), Expect("PASS p"), Send("+OK\r\n")};
+    steps.insert(steps.end(), more.begin(), more.end());
+    return Greeted("+OK ready\r\n", steps);
+}
+
+// This process's resident memory in KiB, from /proc.
+long ResidentKib()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+    return -1;
+}
+
+std::string ReportParam()
+{
+    const DlgInfRpt *report = DlgInfRptGet();
+    return std::string(reinterpret_cast<const char *>(report->param + 1), report->param[0]);
+}
+
+// The store's limit lowered for a test, put back however it ends.
+struct StoreLimit {
+    explicit StoreLimit(UInt32 bytes) { global_rcv_max = bytes; }
+    ~StoreLimit() { global_rcv_max = kRcvStoMax; }
+};
+
+}  // namespace
+
+// A server that answers CAPA, UIDL, LIST or TOP with "+OK" and then lines
+// without end: the check ends with an alert naming the server once the reply
+// runs far past what any real server sends (for a listing, a line for each
+// message STAT counted), and memory does not grow with what it streams.
+TEST_F(HostileServer, AReplyWithoutEndStopsTheCheckWithBoundedMemory)
+{
+    const std::string line = std::string(998, 'c') + "\r\n";
+    const std::string uidLine = "7 " + std::string(996, 'u') + "\r\n";
+    const std::vector<PopStep> stat = {Expect("STAT"), Send("+OK 3 300\r\n")};
+    struct Case {
+        const char *name;
+        std::vector<PopStep> steps;
+        long floodKib;   // what the server streams before it gives up
+        long boundKib;   // the most memory may grow meanwhile
+    };
+    auto then = [](std::vector<PopStep> a, const std::vector<PopStep> &b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const Case cases[] = {
+        {"CAPA",
+         {Send("+OK ready\r\n"), Expect("CAPA"), Send("+OK\r\n"), Flood(line, 96 * 1024)},
+         96 * 1024,
+         32 * 1024},
+        {"UIDL", LoggedIn(then(stat, {Expect("UIDL"), Send("+OK\r\n"), Flood(uidLine, 96 * 1024)})), 96 * 1024,
+         32 * 1024},
+        {"LIST",
+         LoggedIn(then(stat, {Expect("UIDL"), Send("+OK\r\n1 a\r\n2 b\r\n3 c\r\n.\r\n"), Expect("LIST"),
+                              Send("+OK\r\n"), Flood(uidLine, 96 * 1024)})),
+         96 * 1024, 32 * 1024},
+        // Without UIDL each header is read with TOP, which no listing count
+        // bounds: the general bound holds it.
+        {"TOP",
+         LoggedIn(then(stat, {Expect("UIDL"), Send("-ERR no\r\n"), Expect("TOP 1 0"), Send("+OK\r\nX-Long: "),
+                              Flood(line, 200 * 1024)})),
+         200 * 1024, 96 * 1024},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedPop pop(c.steps);
+        ASSERT_NE(pop.port(), 0u);
+        const std::string server = LocalServer(pop.port());
+        Aco *aco = Account(std::string("endless ") + c.name, server, "u", "p", false, true);
+        const long before = ResidentKib();
+        long most = before;
+        ASSERT_TRUE(Check(0, aco, [&] { most = std::max(most, ResidentKib()); }));
+        EXPECT_EQ(pop.Finish(), "") << "the program stopped reading before the server gave up";
+        EXPECT_EQ(LastReport(), kErrReplyLong);
+        EXPECT_EQ(ReportParam(), server);
+        EXPECT_LT(most - before, c.boundKib) << "grew from " << before << " KiB to " << most << " KiB";
+        EXPECT_TRUE(Stored(kMbxIdnInbox).empty());
+        FleAcoFlgSet(aco, kAcoFlgAll, false);
+    }
+}
+
+// A real maildrop's listings pass: as many lines as STAT counted, each as
+// long as a UIDL line may be.
+TEST_F(HostileServer, ListingsAsLongAsStatSaysAreRead)
+{
+    std::string uidl = "+OK\r\n", list = "+OK\r\n";
+    const UInt32 count = 3000;
+    for (UInt32 n = 1; n <= count; n++) {
+        uidl += std::to_string(n) + " " + std::string(60, 'a') + std::to_string(n) + "\r\n";
+        list += std::to_string(n) + " 120\r\n";
+    }
+    ScriptedPop pop(LoggedIn({Expect("STAT"), Send("+OK " + std::to_string(count) + " 360000\r\n"), Expect("UIDL"),
+                              Send(uidl + ".\r\n"), Expect("LIST"), Send(list + ".\r\n"), Expect("RETR 1"),
+                              Send("-ERR gone\r\n"), Expect("QUIT"), Send("+OK\r\n"), WaitClose()}));
+    ASSERT_NE(pop.port(), 0u);
+    Aco *aco = Account("many", LocalServer(pop.port()), "u", "p", false, true);
+    ASSERT_TRUE(Check(0, aco));
+    EXPECT_EQ(pop.Finish(), "");
+    EXPECT_EQ(LastReport(), kErrPopRetr) << "the listings were read whole and the first message asked for";
+    ASSERT_NE(Status(aco), nullptr);
+    EXPECT_EQ(PavLstCnt(Status(aco)->entries), count);
+}
+
+// A message larger than a mailbox can hold is refused, however its server
+// listed it: the check ends with the alert of a message without end, nothing
+// of it is stored, what came before stays, and the next check passes it by
+// (it is marked so) and receives the message after it.  The store's limit is
+// lowered here; LIST's 4294967295 is past the real one.
+TEST_F(HostileServer, AMessageLargerThanAMailboxIsRefusedOnceAndPassedBy)
+{
+    const std::string m1 = "From: a@x\r\nSubject: first\r\n\r\none\r\n";
+    const std::string m3 = "From: c@x\r\nSubject: third\r\n\r\nthree\r\n";
+    const std::string line = std::string(78, 'y') + "\r\n";
+    const std::string uidl = "+OK\r\n1 uid-1\r\n2 uid-2\r\n3 uid-3\r\n.\r\n";
+    struct Case {
+        const char *name;
+        UInt32 storeMax;
+        std::string listed2;
+        std::vector<PopStep> second;  // what the server does for message 2
+    };
+    const Case cases[] = {
+        // Listed small, it turns out too large only as it comes (and it
+        // stays within twice its listed size).
+        {"streamed", 256 * 1024, "200000",
+         {Expect("RETR 2"), Send("+OK\r\nFrom: b@x\r\nSubject: huge\r\n\r\n"), Flood(line, 64 * 1024)}},
+        // Listed past what a mailbox holds: not even asked for.
+        {"listed", kRcvStoMax, "4294967295", {Expect("QUIT"), Send("+OK\r\n"), WaitClose()}},
+    };
+    std::vector<std::string> filed;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreLimit limit(c.storeMax);
+        filed.push_back(CrLines("From: a@x\nSubject: first\n\none\n"));
+        Aco *aco = nullptr;
+        const std::string tmp = SpoolPath("Mailbox/Inc.tmp");
+        std::uintmax_t largest = 0;
+        {
+            std::vector<PopStep> steps = {Expect("STAT"),
+                                          Send("+OK 3 400000\r\n"),
+                                          Expect("UIDL"),
+                                          Send(uidl),
+                                          Expect("LIST"),
+                                          Send("+OK\r\n1 40\r\n2 " + c.listed2 + "\r\n3 40\r\n.\r\n"),
+                                          Expect("RETR 1"),
+                                          Send("+OK\r\n" + m1 + ".\r\n")};
+            steps.insert(steps.end(), c.second.begin(), c.second.end());
+            ScriptedPop pop(LoggedIn(steps));
+            ASSERT_NE(pop.port(), 0u);
+            const std::string server = LocalServer(pop.port());
+            aco = Account(std::string("too big ") + c.name, server, "u", "p", false, true);
+            ASSERT_TRUE(Check(0, aco, [&] {
+                std::error_code ec;
+                const std::uintmax_t n = std::filesystem::file_size(tmp, ec);
+                if (!ec)
+                    largest = std::max(largest, n);
+            }));
+            EXPECT_EQ(pop.Finish(), "");
+            EXPECT_EQ(LastReport(), kErrPopTooLong);
+            EXPECT_EQ(ReportParam(), server + ", message 2");
+            EXPECT_EQ(Stored(kMbxIdnInbox), filed);
+            EXPECT_LE(largest, std::uintmax_t(c.storeMax) + 64 * 1024) << "Inc.tmp never grew past the store's limit";
+            EXPECT_FALSE(std::filesystem::exists(tmp)) << "nothing of the message stays";
+            ASSERT_NE(StatusEntry(aco, "uid-2"), nullptr);
+            EXPECT_EQ(StatusEntry(aco, "uid-2")->flags & (kStsUdlRcv | kStsUdlBig), kStsUdlBig);
+        }
+        // The next check: the first is received already, the second passed by.
+        ScriptedPop pop(LoggedIn({Expect("STAT"), Send("+OK 3 400000\r\n"), Expect("UIDL"), Send(uidl),
+                                  Expect("RETR 3"), Send("+OK\r\n" + m3 + ".\r\n"), Expect("QUIT"),
+                                  Send("+OK\r\n"), WaitClose()}));
+        ASSERT_NE(pop.port(), 0u);
+        MoveStatus(aco, LocalServer(pop.port()));
+        const UInt32 reports = DlgInfRptGet()->count;
+        ASSERT_TRUE(Check(0, aco));
+        EXPECT_EQ(pop.Finish(), "");
+        EXPECT_EQ(DlgInfRptGet()->count, reports) << "nothing failed";
+        filed.push_back(CrLines("From: c@x\nSubject: third\n\nthree\n"));
+        EXPECT_EQ(Stored(kMbxIdnInbox), filed);
+        EXPECT_EQ(StatusEntry(aco, "uid-2")->flags & (kStsUdlRcv | kStsUdlBig), kStsUdlBig);
+        FleAcoFlgSet(aco, kAcoFlgAll, false);
+        PavLstFre(global_sts->list, FleStsFreEmt, 1);
+    }
+}
+
+// APOP answers only a time stamp of the standard form; any other greeting
+// leaves the account without a login (no fall-back to the password in the
+// clear) and the alert says why.  A real stamp still logs in.
+TEST_F(HostileServer, ApopAnswersOnlyAStandardTimeStamp)
+{
+    for (const char *greeting : {"+OK hi <\x01\x02\xff\xfe>\r\n", "+OK hi <abc>\r\n", "+OK hi <a b@c>\r\n",
+                                 "+OK hi <\xe3\x81\x82@x>\r\n", "+OK hi\r\n"}) {
+        SCOPED_TRACE(greeting);
+        ScriptedPop pop(Greeted(greeting, {Expect("QUIT"), Send("+OK\r\n"), WaitClose()}));
+        ASSERT_NE(pop.port(), 0u);
+        Aco *aco = Account("apop stamp", LocalServer(pop.port()), "u", "p", true, true);
+        ASSERT_TRUE(Check(0, aco));
+        EXPECT_EQ(pop.Finish(), "") << "nothing but QUIT was sent";
+        EXPECT_EQ(LastReport(), kErrPopStamp);
+        EXPECT_NE(ReportParam().find("apop stamp"), std::string::npos) << "the account is named";
+        FleAcoFlgSet(aco, kAcoFlgAll, false);
+    }
+    const std::string stamp = "<1896.697170952@dbc.mtview.ca.us>";
+    char digest[kMd5HexSiz];
+    ASSERT_EQ(Md5Gen(stamp.c_str(), "p", digest), 1);
+    ScriptedPop pop(Greeted("+OK ready " + stamp + "\r\n", {Expect(std::string("APOP u ") + digest), Send("+OK\r\n"),
+                                                            Expect("STAT"), Send("+OK 0 0\r\n"), Expect("QUIT"),
+                                                            Send("+OK\r\n"), WaitClose()}));
+    ASSERT_NE(pop.port(), 0u);
+    Aco *aco = Account("apop good", LocalServer(pop.port()), "u", "p", true, true);
+    const UInt32 reports = DlgInfRptGet()->count;
+    ASSERT_TRUE(Check(0, aco));
+    EXPECT_EQ(pop.Finish(), "") << "the digest of the stamp and the password went, and the session went on";
+    if (DlgInfRptGet()->count != reports) {
+        EXPECT_EQ(DlgInfRptGet()->code, kNteNoNewMail) << "no failure";
+    }
+}
+
+// A server that ends its lines with a LF alone: each LF ends a line, as
+// python3's poplib reads it (the same server, the same messages), and a CR
+// alone inside a line is still a blank.
+TEST_F(HostileServer, ABareLfFromTheServerEndsALine)
+{
+    const std::string m1 = "From: LF <lf@x.example>\nTo: me@x.example\nSubject: bare\n\nline one\n..dotted\n\nlast\n";
+    const std::string m2 = "From: b@x.example\nSubject: cr\rinside\r\n\r\nmixed\r\nends\n";
+    const std::vector<PopStep> steps = {
+        Send("+OK ready\n"),      Expect("CAPA"),       Send("-ERR unknown\n"), Expect("USER u"),
+        Send("+OK\n"),            Expect("PASS p"),     Send("+OK\n"),          Expect("STAT"),
+        Send("+OK 2 200\n"),      Expect("UIDL"),       Send("+OK\n1 lf-1\n2 lf-2\n.\n"),
+        Expect("LIST"),           Send("+OK\n1 100\n2 100\n.\n"),
+        Expect("RETR 1"),         Send("+OK\n" + m1 + ".\n"),
+        Expect("RETR 2"),         Send("+OK\r\n" + m2 + ".\r\n"),
+        Expect("QUIT"),           Send("+OK\n"),        WaitClose()};
+    ScriptedPop pop(steps);
+    ASSERT_NE(pop.port(), 0u);
+    Aco *aco = Account("bare lf", LocalServer(pop.port()), "u", "p", false, true);
+    ASSERT_TRUE(Check(0, aco));
+    EXPECT_EQ(pop.Finish(), "");
+    EXPECT_EQ(LastReport(), 0);
+    const std::vector<std::string> stored = Stored(kMbxIdnInbox);
+    EXPECT_EQ(stored, (std::vector<std::string>{
+                          CrLines("From: LF <lf@x.example>\nTo: me@x.example\nSubject: bare\n\nline one\n.dotted\n\nlast\n"),
+                          CrLines("From: b@x.example\nSubject: cr inside\n\nmixed\nends\n")}));
+    // python3's poplib, given the same replies, reads the same lines.
+    ScriptedPop again({Send("+OK ready\n"), Expect("USER u"), Send("+OK\n"), Expect("PASS p"), Send("+OK\n"),
+                       Expect("RETR 1"), Send("+OK\n" + m1 + ".\n"), Expect("RETR 2"),
+                       Send("+OK\r\n" + m2 + ".\r\n"), Expect("QUIT"), Send("+OK\n"), WaitClose()});
+    ASSERT_NE(again.port(), 0u);
+    std::string output;
+    const std::string code = "import poplib,sys\n"
+                             "p=poplib.POP3('127.0.0.1',int(sys.argv[1]),timeout=60)\n"
+                             "p.user('u');p.pass_('p')\n"
+                             "for n in (1,2):\n"
+                             "    print(b'\\r'.join(p.retr(n)[1]).hex())\n"
+                             "p.quit()\n";
+    ASSERT_EQ(TestRun({test_common::kSystemPython, "-c", code, std::to_string(again.port())}, &output), 0) << output;
+    EXPECT_EQ(again.Finish(), "");
+    std::vector<std::string> read;
+    for (size_t at = 0, end; (end = output.find('\n', at)) != std::string::npos; at = end + 1)
+        read.push_back(test_common::FromHex(output.substr(at, end - at)) + "\r");
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0], stored[0]);
+    // poplib keeps a CR inside a line as it came; the store makes it a blank.
+    const size_t inside = read[1].find("cr\rinside");
+    ASSERT_NE(inside, std::string::npos);
+    read[1][inside + 2] = ' ';
+    EXPECT_EQ(read[1], stored[1]);
+}
+
+// A message too large for memory goes through "Inc.tmp"; its text body, sent
+// in base64, is decoded for the store a piece at a time: memory does not grow
+// with the message, and the stored text is the whole decoded body.
+TEST_F(HostileServer, ALargeMessageIsFiledAPieceAtATime)
+{
+    const std::string head = "From: a@x\r\nSubject: big text\r\nContent-Type: text/plain; charset=us-ascii\r\n"
+                             "Content-Transfer-Encoding: base64\r\n\r\n";
+    const std::string line = "SGVsbG8gd29ybGQgaGVsbG8gd29ybGQgaGVsbG8gd29ybGQgaGVsbG8gd29ybGQgaGVsbG8K\r\n";
+    const std::string decodedLine = "Hello world hello world hello world hello world hello\r";
+    const size_t lines = 48u * 1024 * 1024 / line.size();
+    std::string reply = "+OK\r\n" + head;
+    reply.reserve(reply.size() + lines * line.size() + 8);
+    for (size_t i = 0; i < lines; i++)
+        reply += line;
+    reply += ".\r\n";
+    const std::string listed = std::to_string(reply.size() - 8);
+    long before = 0, most = 0;
+    {
+        ScriptedPop pop(LoggedIn({Expect("STAT"), Send("+OK 1 " + listed + "\r\n"), Expect("UIDL"),
+                                  Send("+OK\r\n1 big-1\r\n.\r\n"), Expect("LIST"), Send("+OK\r\n1 " + listed + "\r\n.\r\n"),
+                                  Expect("RETR 1"), Send(reply), Expect("QUIT"), Send("+OK\r\n"), WaitClose()}));
+        reply.clear();
+        reply.shrink_to_fit();
+        ASSERT_NE(pop.port(), 0u);
+        Aco *aco = Account("large", LocalServer(pop.port()), "u", "p", false, true);
+        before = most = ResidentKib();
+        ASSERT_TRUE(Check(0, aco, [&] { most = std::max(most, ResidentKib()); }));
+        EXPECT_EQ(pop.Finish(), "");
+        EXPECT_EQ(LastReport(), 0);
+    }
+    EXPECT_LT(most - before, 24 * 1024) << "grew from " << before << " KiB to " << most << " KiB";
+    EXPECT_FALSE(std::filesystem::exists(SpoolPath("Mailbox/Inc.tmp")));
+    EXPECT_FALSE(std::filesystem::exists(SpoolPath("Mailbox/Inc.dec")));
+    const std::vector<std::string> stored = Stored(kMbxIdnInbox);
+    ASSERT_EQ(stored.size(), 1u);
+    const std::string storedHead = CrLines("From: a@x\nSubject: big text\nContent-Type: text/plain; charset=us-ascii\n"
+                                           "Content-Transfer-Encoding: base64\n\n");
+    ASSERT_EQ(stored[0].compare(0, storedHead.size(), storedHead), 0);
+    const std::string text = stored[0].substr(storedHead.size());
+    ASSERT_EQ(text.size(), lines * decodedLine.size());
+    for (size_t at = 0; at < text.size(); at += decodedLine.size())
+        if (text.compare(at, decodedLine.size(), decodedLine) != 0)
+            FAIL() << "differs at " << at;
+}
