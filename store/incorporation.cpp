@@ -468,8 +468,10 @@ SInt16 FleMsgIncCnvOne(MsgPar *par, PavFio *src, std::string *message)
             const SInt16 closed = FleMsgIncTmpEnd(dst, 0);
             err = err ? err : closed;
         }
-        if (err == kErrRead)
-            FleMsgIncPrmSet(name);
+        // The report names the file that failed: the message's, or its
+        // decoded copy's (a full disk).
+        if (err && err != kErrMemory)
+            FleMsgIncPrmSet(err == kErrRead ? name : global_fn_tmp_dec);
         if (err || !(src = FleMsgIncOpnRed(global_fn_tmp_dec)))
             return err ? err : PavFioOpnCod(kErrOpenRead);
     } else if (FleMsgBdyDecIss(type, encoding)) {

@@ -30,15 +30,30 @@ constexpr FlavorType kCnts = FOUR_CHAR_CODE("Cnts");
 
 SInt32 gMemLmt = -1;  // MalParTstMemLmt
 
-// The first occurrence of `needle` in the NUL-terminated `text`.  Unlike
-// strstr this never looks at the text past the match, so a walk over a large
-// body stays linear whatever the library (or a checker) does in strstr.
-const char *MalParFnd(const char *text, const char *needle, size_t n)
+// The first occurrence of `needle` in the NUL-terminated `text`, or with
+// `end` in [text, end), where a NUL is a byte like any other.  Unlike strstr
+// this never looks at the text past the match, so a walk over a large body
+// stays linear whatever the library (or a checker) does in strstr.
+const char *MalParFnd(const char *text, const char *needle, size_t n, const char *end = nullptr)
 {
+    if (end) {
+        for (const char *p = text; p < end && size_t(end - p) >= n; p++)
+            if (*p == needle[0] && std::memcmp(p, needle, n) == 0)
+                return p;
+        return nullptr;
+    }
     for (const char *p = text; *p; p++)
         if (*p == needle[0] && std::strncmp(p, needle, n) == 0)
             return p;
     return nullptr;
+}
+
+// NUL bytes made blanks: in a part's own header, as in the message's (where
+// the store keeps them so), and in text shown in the window.
+void MalParNulBlk(char *text, size_t length)
+{
+    for (char *p = text; (p = static_cast<char *>(std::memchr(p, 0, length - size_t(p - text)))) != nullptr;)
+        *p++ = ' ';
 }
 
 // One part as the walk hands it down.  The file name points at the store's
@@ -434,6 +449,14 @@ bool MalParIssJpn(const MalPrt &part, const char *text, SInt32 length)
     std::string grown;
     if (!html && !(attached && (ctx.window || ctx.sink)))
         ConvertText(part, &grown);
+    // A NUL in text shown in the window is a blank; an attached file and a
+    // quote keep their bytes.
+    if (ctx.window && !html && !attached) {
+        if (grown.empty())
+            MalParNulBlk(part.body, part.bodyLength);
+        else
+            MalParNulBlk(grown.data(), grown.size());
+    }
     const char *text = grown.empty() ? part.body : grown.data();
     const SInt32 textLength = grown.empty() ? SInt32(part.bodyLength) : SInt32(grown.size());
     if (!ctx.window) {
@@ -448,13 +471,16 @@ bool MalParIssJpn(const MalPrt &part, const char *text, SInt32 length)
 
 // The walk over a multipart body: each part from its delimiter line to the
 // next delimiter.  The first failure ends it.
-[[nodiscard]] SInt16 MalPar_sub_part(char *body, const char *delimiter, MalCtx &ctx, int depth)
+// A NUL inside a part is only a byte: the walk runs to the body's end, so
+// that it hides neither that part nor any after it.
+[[nodiscard]] SInt16 MalPar_sub_part(char *body, const char *end, const char *delimiter, MalCtx &ctx, int depth)
 {
     const char *cursor = body;
     const char *start = nullptr, *bodyStart = nullptr, *next = nullptr;
-    while (MalParGetNxt(cursor, &start, &bodyStart, &next, delimiter)) {
+    while (MalParGetNxt(cursor, &start, &bodyStart, &next, delimiter, end)) {
         MalPrt part;
         // The text is the caller's own (MalPar takes it writable).
+        MalParNulBlk(const_cast<char *>(start), size_t(bodyStart - start));
         part.header = const_cast<char *>(start);
         part.body = const_cast<char *>(bodyStart);
         part.headerLength = part.fieldsLength = UInt32(bodyStart - start);
@@ -487,7 +513,7 @@ bool MalParIssJpn(const MalPrt &part, const char *text, SInt32 length)
         // per level, which mail can make exponential.
         const char saved = part.body[part.bodyLength];
         part.body[part.bodyLength] = 0;
-        const SInt16 err = MalPar_sub_part(part.body, delimiter, ctx, depth);
+        const SInt16 err = MalPar_sub_part(part.body, part.body + part.bodyLength, delimiter, ctx, depth);
         part.body[part.bodyLength] = saved;
         std::free(delimiter);
         return err;
@@ -533,13 +559,6 @@ bool MalParIssJpn(const MalPrt &part, const char *text, SInt32 length)
 // The message itself as the walk's first part.
 void MalParTop(MalPrt &part, const char *header, UInt32 headerLength, char *body, UInt32 bodyLength)
 {
-    // The walk finds parts and their fields in NUL-terminated text: a NUL
-    // inside a part (its header, its text) would end the body there and hide
-    // that part and every part after it.  Each is a blank, as in the
-    // message's own header (the store keeps it so there); the bytes decoded
-    // out of base64 or quoted-printable keep theirs.
-    for (char *p = body; (p = static_cast<char *>(std::memchr(p, 0, size_t(body + bodyLength - p)))) != nullptr;)
-        *p++ = ' ';
     ReadCodes(part, header, headerLength);
     part.top = 1;
     // The message's own header is only read, never written.
@@ -551,14 +570,14 @@ void MalParTop(MalPrt &part, const char *header, UInt32 headerLength, char *body
 
 }  // namespace
 
-const char *MalParFndDlm(const char *text, const char *delimiter)
+const char *MalParFndDlm(const char *text, const char *delimiter, const char *end)
 {
     const size_t n = std::strlen(delimiter);
-    for (const char *p = text; (p = MalParFnd(p, delimiter, n)) != nullptr; p++) {
+    for (const char *p = text; (p = MalParFnd(p, delimiter, n, end)) != nullptr; p++) {
         const char *after = p + n;
         const bool lineStart = p == text || p[-1] == '\r';
-        const bool lineEnd =
-            *after == '\r' || *after == 0 || *after == ' ' || *after == '\t' || (after[0] == '-' && after[1] == '-');
+        const bool lineEnd = (end ? after == end : *after == 0) || *after == '\r' || *after == ' ' ||
+                             *after == '\t' || (after[0] == '-' && after[1] == '-');
         if (lineStart && lineEnd)
             return p;
     }
@@ -638,14 +657,14 @@ SInt16 MalParShw(const char *header, UInt32 headerLength, char *body, UInt32 bod
 }
 
 Boolean MalParGetNxt(const char *text, const char **partStart, const char **bodyStart, const char **next,
-                     const char *delimiter)
+                     const char *delimiter, const char *end)
 {
     *partStart = nullptr;
     *bodyStart = nullptr;
     *next = nullptr;
     if (!text || !delimiter || !*delimiter)
         return false;
-    const char *part = MalParFndDlm(text, delimiter);
+    const char *part = MalParFndDlm(text, delimiter, end);
     if (!part)
         return false;
     // The closing delimiter ends the parts: what follows it is no part.
@@ -654,13 +673,13 @@ Boolean MalParGetNxt(const char *text, const char **partStart, const char **body
         return false;
     *partStart = part;
     // A delimiter is never empty, so the byte after its start is inside the text.
-    const char *blank = MalParFnd(part + 1, "\r\r", 2);
+    const char *blank = MalParFnd(part + 1, "\r\r", 2, end);
     if (!blank)
         return false;
     *bodyStart = blank + 2;
     // A message cut off before its closing delimiter keeps its last part:
     // it runs to the end of the text.
-    const char *following = MalParFndDlm(*bodyStart, delimiter);
-    *next = following ? following : *bodyStart + std::strlen(*bodyStart);
+    const char *following = MalParFndDlm(*bodyStart, delimiter, end);
+    *next = following ? following : end ? end : *bodyStart + std::strlen(*bodyStart);
     return true;
 }

@@ -24,8 +24,9 @@ constexpr int kMalParDptMax = 64;
 // record notes the placard count, the top-level boundary and the header of
 // the first text part of a multipart body; without one, the text parts
 // (HTML left out) are appended to `out` (when given).  `forcePlain` shows
-// the whole body as plain text (mail the user sent).  A NUL in the body
-// becomes a blank there first, so that it ends no part.  0, or kErrMemory
+// the whole body as plain text (mail the user sent).  A NUL inside a part
+// ends nothing: it is a blank in the part's header and in text shown, and an
+// attached file keeps it.  0, or kErrMemory
 // when text, a placard or the record's copy cannot be made: what came
 // before stays and the parts after are not shown.
 [[nodiscard]] SInt16 MalPar(const char *header, UInt32 headerLength, char *body, UInt32 bodyLength, Handle out,
@@ -59,8 +60,9 @@ using MalParShwFnc = SInt16 (*)(const char *bytes, SInt32 length, SInt16 source,
 // The first delimiter line in the NUL-terminated `text`: `delimiter` ("--"
 // and the boundary) at the start of the text or of a line, followed by the
 // line's end, blanks or "--".  A longer boundary that merely begins with
-// this one is no match.  NULL when there is none.
-const char *MalParFndDlm(const char *text, const char *delimiter);
+// this one is no match.  NULL when there is none.  With `end`, the text is
+// [text, end) instead, a NUL in it a byte like any other.
+const char *MalParFndDlm(const char *text, const char *delimiter, const char *end = nullptr);
 
 // Finds one whole part of a multipart body in the NUL-terminated `text`:
 // *partStart at the first delimiter line (MalParFndDlm),
@@ -71,8 +73,9 @@ const char *MalParFndDlm(const char *text, const char *delimiter);
 // failure keep their values.  True only when all three were found; false for
 // a NULL text or an empty delimiter, and when the first delimiter line is
 // the closing one ("--" after the boundary): nothing after it is a part.
+// With `end`, the text is [text, end), as for MalParFndDlm.
 Boolean MalParGetNxt(const char *text, const char **partStart, const char **bodyStart, const char **next,
-                     const char *delimiter);
+                     const char *delimiter, const char *end = nullptr);
 
 // For tests: placard data longer than `bytes` cannot be allocated, as when
 // memory runs out; -1 (the default) for no limit.

@@ -363,6 +363,8 @@ TEST_F(PartParameters, ANulInsideAPartHidesNoPart)
         "--b4\nContent-Type: application/octet-stream\nContent-Disposition: attachment; filename=\"nul" +
         std::string(1, '\0') + "name.bin\"\nContent-Transfer-Encoding: base64\n\n" + Base64("bbb") +
         "--b4\nContent-Type: text/plain\n\nbefore" + std::string(1, '\0') + "after\n"
+        "--b4\nContent-Type: application/octet-stream\nContent-Disposition: attachment; filename=\"raw.bin\"\n"
+        "Content-Transfer-Encoding: binary\n\nab" + std::string(2, '\0') + "cd\n"
         "--b4\nContent-Type: text/plain\nContent-Disposition: attachment; filename=\"plain-ok.txt\"\n\nplain ok\n"
         "--b4--\n";
     const Stored m = Incorporate(message);
@@ -373,10 +375,30 @@ TEST_F(PartParameters, ANulInsideAPartHidesNoPart)
     std::vector<std::string> names;
     for (const WeeCts *p : placards)
         names.push_back(Name(p));
-    EXPECT_EQ(names, (std::vector<std::string>{"a.bin", "nul name.bin", "plain-ok.txt"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"a.bin", "nul name.bin", "raw.bin", "plain-ok.txt"}));
     EXPECT_NE(body.find("before after"), std::string::npos) << body;
     for (WindowRef w; (w = WinFnd(kWinKndRed)) != nullptr;)
         WinRedCls(w);
+    // A forward carries every part; a file keeps its NULs.
+    Handle header = nullptr, text = nullptr;
+    ASSERT_EQ(FleMsgGetMsg(&header, &text, m.smr), 0);
+    struct Carried {
+        std::vector<std::string> names, data;
+    } carried;
+    auto sink = [](const char *data, UInt32 length, const WeeCts *record, void *ref) -> SInt16 {
+        auto *c = static_cast<Carried *>(ref);
+        c->names.push_back(Name(record));
+        c->data.emplace_back(data + (record->noHeader ? 0 : record->headerLength), record->bodyLength);
+        (void)length;
+        return 0;
+    };
+    HLock(text);
+    ASSERT_EQ(MalParAta(*header, UInt32(GetHandleSize(header)), *text, m.smr->bd, sink, &carried), 0);
+    DisposeHandle(header);
+    DisposeHandle(text);
+    EXPECT_EQ(carried.names, (std::vector<std::string>{"a.bin", "nul name.bin", "raw.bin", "plain-ok.txt"}));
+    ASSERT_EQ(carried.data.size(), 4u);
+    EXPECT_EQ(carried.data[2].substr(0, 6), std::string("ab") + std::string(2, '\0') + "cd");
 }
 
 // Names that are hardly names: a blank one, and one too long for a record,

@@ -308,7 +308,7 @@ TEST_F(ForwardAttachments, HostilePartsAreEachForwardedUnderAName)
          {{"one.txt", "one"}, {"nul" + nul + "name.txt", "two"}, {"three.txt", "before" + nul + "after"},
           {"plain-ok.txt", "plain ok"}},
          {"one.txt", "nul name.txt", "three.txt", "plain-ok.txt"},
-         {"one", "two", "before after", "plain ok"}},
+         {"one", "two", "before" + nul + "after", "plain ok"}},  // an attached file keeps its bytes
         {"comment", "multipart/mixed; (boundary=\"fake\") boundary=\"real109\"", "real109",
          {{"one.txt", "one"}, {"two.txt", "two"}},
          {"one.txt", "two.txt"},
