@@ -810,12 +810,14 @@ TEST_F(ParserTest, FullDiskWhileFilingADecodedBodyFilesNothing)
     receive();
     SInt16 err;
     {
-        // Room for the header, not for the decoded body.
+        // Room for the header, not for the decoded body: its copy, decoded
+        // a piece at a time beside the message, is the file that fills.
         FileSizeLimit limit(1000);
         err = IncorporateTemporary();
     }
     EXPECT_NE(err, 0);
-    EXPECT_EQ(FromPstr(DlgInfPrmGet()), "_Inbox");
+    EXPECT_EQ(FromPstr(DlgInfPrmGet()), "Inc.dec");
+    EXPECT_FALSE(PathExists(SpoolPath() + "/Mailbox/Inc.dec"));
     EXPECT_TRUE(Summaries(inbox).empty());
     EXPECT_EQ(global_toc->jst->count, 0u);
     EXPECT_EQ(MessageFile(inbox), "");
