@@ -85,45 +85,6 @@ bool WhlSjs(const UInt8 *t, UInt32 n)
     return true;
 }
 
-// Where the charset parameter's value of a Content-Type line lies,
-// [*at, *end), quotes included; false when it has none.
-bool CstRng(const char *line, SInt32 length, SInt32 *atOut, SInt32 *endOut)
-{
-    SInt32 at = FleMsgFndIsv(line, kCtyLen, length, "charset");
-    while (at >= 0) {
-        SInt32 k = at + 7;
-        const bool starts = line[at - 1] == ';' || line[at - 1] == ' ' || line[at - 1] == '\t';
-        while (k < length && (line[k] == ' ' || line[k] == '\t'))
-            k++;
-        if (starts && k < length && line[k] == '=')
-            break;
-        at = FleMsgFndIsv(line, at + 7, length, "charset");
-    }
-    if (at < 0)
-        return false;
-    at += 7;
-    while (at < length && line[at] != '=')
-        at++;
-    at++;
-    while (at < length && (line[at] == ' ' || line[at] == '\t'))
-        at++;
-    SInt32 end = at;
-    if (end < length && line[end] == '"') {
-        end++;
-        while (end < length && line[end] != '"')
-            end++;
-        if (end < length)
-            end++;
-    } else {
-        while (end < length && line[end] != ';' && line[end] != ' ' && line[end] != '\t' && line[end] != '\r' &&
-               line[end] != '(')
-            end++;
-    }
-    *atOut = at;
-    *endOut = end;
-    return true;
-}
-
 }  // namespace
 
 bool FleMsgHedJpnWrd(const char *header, UInt32 length, ChsU8Tly *tally)
@@ -200,7 +161,7 @@ SInt32 FleMsgCtyMrkSjs(char *line, SInt32 length, UInt32 room, bool *field)
     *field = true;
     SInt32 at = 0, end = 0;
     std::string out(line, size_t(length));
-    if (CstRng(line, length, &at, &end)) {
+    if (FleMsgCtyCstRng(line, length, &at, &end)) {
         out.replace(size_t(at), size_t(end - at), kSjs, size_t(kSjsLen));
     } else {
         SInt32 last = length;

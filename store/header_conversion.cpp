@@ -427,3 +427,40 @@ void FleMsgParCnvHed(SInt32 *length, char *line)
     if (length)
         FleMsgParCnvHedCap(length, line, *length + 1);
 }
+
+bool FleMsgCtyCstRng(const char *line, SInt32 length, SInt32 *atOut, SInt32 *endOut)
+{
+    SInt32 at = FleMsgFndIsv(line, SInt32(sizeof "Content-Type:" - 1), length, "charset");
+    while (at >= 0) {
+        SInt32 k = at + 7;
+        const bool starts = line[at - 1] == ';' || line[at - 1] == ' ' || line[at - 1] == '\t';
+        while (k < length && (line[k] == ' ' || line[k] == '\t'))
+            k++;
+        if (starts && k < length && line[k] == '=')
+            break;
+        at = FleMsgFndIsv(line, at + 7, length, "charset");
+    }
+    if (at < 0)
+        return false;
+    at += 7;
+    while (at < length && line[at] != '=')
+        at++;
+    at++;
+    while (at < length && (line[at] == ' ' || line[at] == '\t'))
+        at++;
+    SInt32 end = at;
+    if (end < length && line[end] == '"') {
+        end++;
+        while (end < length && line[end] != '"')
+            end++;
+        if (end < length)
+            end++;
+    } else {
+        while (end < length && line[end] != ';' && line[end] != ' ' && line[end] != '\t' && line[end] != '\r' &&
+               line[end] != '(')
+            end++;
+    }
+    *atOut = at;
+    *endOut = end;
+    return true;
+}

@@ -29,6 +29,12 @@ UInt16 FleTxtCstGet();
 // bytes are text like any other); -1 when there is none.
 SInt32 FleMsgFndIsv(const char *text, SInt32 from, SInt32 length, const char *sub);
 
+// Where the charset parameter's value of a Content-Type line lies,
+// [*at, *end), quotes included: the first "charset" that stands as a
+// parameter's name (after ";" or a blank, before "="); false when the line
+// has none.  The line is taken to begin with "Content-Type:".
+bool FleMsgCtyCstRng(const char *line, SInt32 length, SInt32 *at, SInt32 *end);
+
 // Where Shift_JIS (twoByte) or one-byte text of `length` bytes may be cut at
 // or before `limit` without splitting a character: `length` when it fits.
 SInt32 FleMsgChrCut(const char *text, SInt32 length, SInt32 limit, bool twoByte);

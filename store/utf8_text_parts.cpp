@@ -408,28 +408,9 @@ bool FleMsgCtyU8Rng(const char *line, SInt32 length, SInt32 *atOut, SInt32 *endO
 {
     if (length < kCtyLen || PavStdStrCmpIsvSizPat(line, kCty, UInt32(length), UInt32(kCtyLen)) != 0)
         return false;
-    SInt32 at = FleMsgFndIsv(line, kCtyLen, length, "charset");
-    if (at < 0)
+    SInt32 at = 0, end = 0;
+    if (!FleMsgCtyCstRng(line, length, &at, &end))
         return false;
-    at += 7;
-    while (at < length && (line[at] == ' ' || line[at] == '\t'))
-        at++;
-    if (at >= length || line[at] != '=')
-        return false;
-    at++;
-    while (at < length && (line[at] == ' ' || line[at] == '\t'))
-        at++;
-    SInt32 end = at;
-    if (end < length && line[end] == '"') {
-        end++;
-        while (end < length && line[end] != '"')
-            end++;
-        if (end < length)
-            end++;
-    } else {
-        while (end < length && line[end] != ';' && line[end] != ' ' && line[end] != '\t' && line[end] != '\r')
-            end++;
-    }
     const SInt32 quoted = end - at >= 2 && line[at] == '"' ? 1 : 0;
     if (!ChsIsUtf8(line + at + quoted, end - at - 2 * quoted))
         return false;
