@@ -41,15 +41,43 @@ done
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 jobs=${TOVANO_JOBS:-$(nproc)}
+# Every step's temporary files go into a folder of the run's own, removed
+# when the run ends however it ends: a step killed mid-way (a test's copy
+# of the tree, a program's scratch folder) leaves nothing behind.
+run_tmp=$(mktemp -d "${TMPDIR:-/tmp}/test.sh-XXXXXX") || { echo "test.sh: no temporary folder" >&2; exit 1; }
+export TMPDIR=$run_tmp
+trap 'rm -rf "$run_tmp"' EXIT
 # An interrupt ends the whole run, not only the step it fell in.  The step
 # runs as a job of its own (a process group) that the script waits for:
 # a signal to the script alone (SIGTERM from a CI runner or kill) is taken
 # at once, not when the step is over, and the trap ends the step's whole
 # group; Ctrl-C, which reaches only the terminal's group, goes the same way.
+# The group has 5 seconds to end on SIGTERM before SIGKILL, so that nothing
+# still writes into the temporary folder as it is removed.
 step_pid=
+# Whether a process of group $1 still runs (one that ended but that no one
+# has reaped yet does not count: where pid 1 reaps slowly it lingers).
+group_running() {
+  local f line state pgrp
+  for f in /proc/[0-9]*/stat; do
+    { read -r line <"$f"; } 2>/dev/null || continue
+    read -r state _ pgrp _ <<<"${line##*) }"
+    [ "$pgrp" != "$1" ] || [ "$state" = Z ] || return 0
+  done
+  return 1
+}
 interrupted() {
   echo "test.sh: interrupted" >&2
-  [ -z "$step_pid" ] || kill -TERM -- "-$step_pid" 2>/dev/null
+  if [ -n "$step_pid" ]; then
+    kill -TERM -- "-$step_pid" 2>/dev/null
+    wait "$step_pid" 2>/dev/null
+    local tries=0
+    while group_running "$step_pid" && [ "$tries" -lt 50 ]; do
+      sleep 0.1
+      tries=$((tries + 1))
+    done
+    kill -KILL -- "-$step_pid" 2>/dev/null
+  fi
   exit 130
 }
 trap interrupted INT TERM

@@ -2,12 +2,15 @@
 """Tests of scripts/test.sh's interrupts: a SIGTERM sent to the script alone
 (as a CI runner or kill sends it) and Ctrl-C (SIGINT to the terminal's
 process group) each end the run at once with status 130, the running step
-and everything it started with it, not once the step is over.
+and everything it started with it, not once the step is over, and leave nothing in TMPDIR.
 
 Each case runs a copy of test.sh in a scratch tree of its own, beside a
-stand-in for the dependency installer and a layers step that records its
-pid and sleeps a minute.  Every wait is bounded.  Run by the layers step of
-scripts/test.sh."""
+stand-in for the dependency installer and a layers step that makes a
+temporary folder, records its pid and sleeps a minute.  test.sh is started
+with the signals a terminal gives its foreground job, whatever this test
+was started with (a background job of a script has SIGINT ignored, and a
+shell cannot take back a signal ignored on entry).  Every wait is bounded.
+Run by the layers step of scripts/test.sh."""
 
 import os
 import signal
@@ -18,12 +21,21 @@ import unittest
 
 ROOT = os.environ.get("TOVANO_SOURCE_DIR") or os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 
-# The step that hangs: it writes its pid, then sleeps well past any bound
-# below.
-SLOW_STEP = """import os, sys, time
+# The step that hangs: it leaves a folder and a file in TMPDIR, writes its
+# pid, then sleeps well past any bound below.
+SLOW_STEP = """import os, sys, tempfile, time
+scratch = tempfile.mkdtemp(prefix="slow-step-")
+open(os.path.join(scratch, "half-written"), "w").write("x" * 4096)
 open(os.path.join(os.path.dirname(__file__), "step.pid"), "w").write(str(os.getpid()))
 time.sleep(60)
 """
+
+
+def as_from_a_terminal():
+    """In the child before test.sh starts: SIGINT and SIGQUIT at their
+    defaults, as a terminal's foreground job has them."""
+    signal.signal(signal.SIGINT, signal.SIG_DFL)
+    signal.signal(signal.SIGQUIT, signal.SIG_DFL)
 
 
 def alive(pid):
@@ -73,6 +85,8 @@ class Interrupts(unittest.TestCase):
         with open(os.path.join(scripts, "layer_check.py"), "w") as f:
             f.write(SLOW_STEP)
         self.pid_file = os.path.join(scripts, "step.pid")
+        self.tmp = os.path.join(self.top, "tmp")
+        os.makedirs(self.tmp)
         self.run = None
 
     def tearDown(self):
@@ -90,8 +104,10 @@ class Interrupts(unittest.TestCase):
     def start(self):
         """test.sh running the layers step, in a session of its own (as a
         terminal would start it); answers the step's pid."""
+        env = dict(os.environ, TMPDIR=self.tmp)
         self.run = subprocess.Popen(["/bin/bash", self.script, "layers"], stdin=subprocess.DEVNULL,
-                                    stdout=subprocess.PIPE, stderr=subprocess.STDOUT, start_new_session=True)
+                                    stdout=subprocess.PIPE, stderr=subprocess.STDOUT, start_new_session=True,
+                                    env=env, preexec_fn=as_from_a_terminal)
         self.assertTrue(wait_until(lambda: read(self.pid_file), 20), "the step never started")
         return int(read(self.pid_file))
 
@@ -105,6 +121,7 @@ class Interrupts(unittest.TestCase):
         self.assertIn("test.sh: interrupted", out)
         self.assertNotIn("summary", out, "no step runs after the interrupt")
         self.assertTrue(wait_until(lambda: not alive(step), 5), "the step's process outlived the run")
+        self.assertEqual(os.listdir(self.tmp), [], "the run left files in TMPDIR")
 
     def test_sigterm_to_the_script_alone_ends_the_step_at_once(self):
         step = self.start()
