@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "foundation/japanese_text.h"
+#include "platform/system/japanese_chars.h"
 #include "platform/system/roman_text.h"
 #include "platform/system/script.h"
 
@@ -35,24 +36,6 @@ void ChsTblInit()
     gChsInit = true;
 }
 
-// Converts one character (UCS-4, little-endian) with `cd` into out[0, 8);
-// the bytes written, or 0 when the charset has no such character.
-size_t ChsIcvOne(iconv_t cd, UInt32 c, char out[8])
-{
-    if (cd == iconv_t(-1))
-        return 0;
-    char in[4] = {char(c & 0xFF), char((c >> 8) & 0xFF), char((c >> 16) & 0xFF), char(c >> 24)};
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    char *ip = in;
-    char *op = out;
-    size_t il = sizeof in, ol = 8;
-    if (iconv(cd, &ip, &il, &op, &ol) == size_t(-1) || il != 0)
-        return 0;
-    // A stateful charset returns to its first state (ISO-2022-JP: ESC ( B).
-    iconv(cd, nullptr, nullptr, &op, &ol);
-    return size_t(op - out);
-}
-
 UInt16 ChsSjsLookUp(UInt32 c)
 {
     // The one-byte codes of the Windows table that iconv leaves out.
@@ -62,30 +45,9 @@ UInt16 ChsSjsLookUp(UInt32 c)
         return 0xA0;
     if (c >= 0xF8F1 && c <= 0xF8F3)
         return UInt16(0xFD + (c - 0xF8F1));
-    static iconv_t cp932 = iconv_open("CP932", "UCS-4LE");
-    static iconv_t jis = iconv_open("ISO-2022-JP", "UCS-4LE");
-    char b[8];
-    const size_t n = ChsIcvOne(cp932, c, b);
-    if (n == 1)
-        return UInt8(b[0]);
-    if (n == 2) {
-        const UInt8 lead = UInt8(b[0]), trail = UInt8(b[1]);
-        if (const UInt16 twin = KnjIbmTwn(lead, trail))
-            return twin;
-        return UInt16(lead << 8 | trail);
-    }
-    // What mail's JIS mapping reads where the Windows one has no character:
-    // the character as ISO-2022-JP writes it, read back as the program reads
-    // ISO-2022-JP.
-    const size_t m = ChsIcvOne(jis, c, b);
-    if (m >= 5 && b[0] == 0x1B && b[1] == '$' && (b[2] == 'B' || b[2] == '@')) {
-        UInt8 s1 = 0, s2 = 0;
-        KnjCnvJ2S(UInt8(b[3]), UInt8(b[4]), &s1, &s2);
-        return UInt16(s1 << 8 | s2);
-    }
-    if (m >= 4 && b[0] == 0x1B && b[1] == '(' && (b[2] == 'J' || b[2] == 'B') && UInt8(b[3]) < 0x80)
-        return UInt8(b[3]);
-    return kChsGeta;
+    // The one table every edge reads Japanese text through.
+    const int code = JapaneseUnicodeCode(c);
+    return code < 0 ? kChsGeta : UInt16(code);
 }
 
 UInt16 ChsMacLookUp(UInt32 c)
@@ -470,16 +432,17 @@ bool ChsCnvBck(const char *name, SInt32 length, SInt16 source, const char *in, s
         buf[length] = 0;
         alias = buf;
     }
-    // Roman text goes through its own table (as UTF-8), not iconv's Mac Roman.
-    const bool roman = source != kChsTgtSjs;
-    const std::string utf8 = roman ? RomanTextToUtf8(std::string_view(in, n)) : std::string();
-    iconv_t cd = iconv_open(alias, roman ? "UTF-8" : "CP932");
+    // Either script's text goes through its own table (as UTF-8), the one
+    // its characters were read in through, not iconv's Mac Roman or CP932.
+    const std::string utf8 = source == kChsTgtSjs ? JapaneseTextToUtf8(std::string_view(in, n), "?")
+                                                  : RomanTextToUtf8(std::string_view(in, n));
+    iconv_t cd = iconv_open(alias, "UTF-8");
     if (cd == iconv_t(-1))
         return false;
     std::string result;
     char chunk[4096];
-    char *ip = const_cast<char *>(roman ? utf8.data() : in);
-    size_t il = roman ? utf8.size() : n;
+    char *ip = const_cast<char *>(utf8.data());
+    size_t il = utf8.size();
     while (il > 0) {
         char *op = chunk;
         size_t ol = sizeof chunk;
@@ -488,11 +451,7 @@ bool ChsCnvBck(const char *name, SInt32 length, SInt16 source, const char *in, s
         if (r != size_t(-1) || errno == E2BIG)
             continue;
         // A character the charset lacks, or a broken one: one mark for it.
-        const size_t skip = roman ? Utf8CharacterLength(std::string_view(ip, il), 0)
-                            : il >= 2 && ((UInt8(*ip) >= 0x81 && UInt8(*ip) <= 0x9F) ||
-                                          (UInt8(*ip) >= 0xE0 && UInt8(*ip) <= 0xFC))
-                                ? 2
-                                : 1;
+        const size_t skip = Utf8CharacterLength(std::string_view(ip, il), 0);
         ip += skip;
         il -= skip;
         // The mark in the charset's own form (after a shift back, for one with shifts).

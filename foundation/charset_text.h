@@ -9,8 +9,9 @@
 // sequence of the input (for UTF-8, each maximal invalid subpart, as Unicode
 // recommends).  Shift_JIS output is what the same text sent in ISO-2022-JP
 // gives: the IBM extension characters come out as their NEC-selected twins,
-// and the characters that mail's JIS mapping and the Windows one name
-// differently (wave dash, minus sign, yen sign, ...) are both read.
+// and every character is written as the one table of Japanese text
+// (platform/system/japanese_chars.h) writes it, so that it comes back out as
+// the code point it came in as (a yen sign as the full-width one).
 //
 // The routines keep lookup tables that they fill from iconv as characters are
 // met; they are meant for the program's one thread of control.

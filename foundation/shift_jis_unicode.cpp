@@ -4,10 +4,10 @@
 #include <iconv.h>
 
 #include <bitset>
-#include <cerrno>
 
 #include "foundation/japanese_text.h"
 #include "foundation/mac_roman_text.h"
+#include "platform/system/japanese_chars.h"
 #include "platform/system/roman_text.h"
 #include "platform/system/script.h"
 
@@ -42,60 +42,6 @@ const std::bitset<94 * 94> &JisCells()
     return cells;
 }
 
-// Converts with iconv; each sequence without a form becomes `mark`, and
-// `whole(text, at)` says how many bytes the character at `at` takes so that
-// it is skipped whole (and noted in *lost, as UTF-8 from `lostFrom`).
-template <typename Whole>
-std::string Convert(std::string_view text, const char *from, const char *to, const std::string &mark, Whole whole,
-                    std::string *lost)
-{
-    std::string out;
-    iconv_t cd = iconv_open(to, from);
-    if (cd == iconv_t(-1))
-        return out;
-    out.reserve(text.size() * 2);
-    char *in = const_cast<char *>(text.data());
-    size_t left = text.size();
-    char buf[1024];
-    while (left > 0) {
-        char *op = buf;
-        size_t room = sizeof buf;
-        const size_t r = iconv(cd, &in, &left, &op, &room);
-        out.append(buf, size_t(op - buf));
-        if (r != size_t(-1) || errno == E2BIG)
-            continue;
-        size_t skip = whole(in, left);
-        if (lost)
-            *lost += std::string(in, skip);
-        in += skip;
-        left -= skip;
-        out += mark;
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    }
-    iconv_close(cd);
-    return out;
-}
-
-size_t UtfWhole(const char *at, size_t left)
-{
-    size_t n = 1;
-    while (n < left && (UInt8(at[n]) & 0xC0) == 0x80)
-        n++;
-    return n;
-}
-
-// Adds each character of `found` (UTF-8) to *lost that it does not hold yet.
-void AddLost(const std::string &found, std::string *lost)
-{
-    if (!lost)
-        return;
-    for (size_t i = 0; i < found.size();) {
-        const size_t n = UtfWhole(found.data() + i, found.size() - i);
-        Utf8AddOnce(std::string_view(found).substr(i, n), lost);
-        i += n;
-    }
-}
-
 }  // namespace
 
 bool SjsTxtIssJis(std::string_view text)
@@ -122,20 +68,9 @@ bool SjsTxtIssJis(std::string_view text)
     return true;
 }
 
-std::string SjsTxtTooUtf(std::string_view text)
-{
-    return Convert(
-        text, "CP932", "UTF-8", "\xEF\xBF\xBD",
-        [](const char *at, size_t left) { return IsLead(UInt8(*at)) && left > 1 ? size_t(2) : size_t(1); }, nullptr);
-}
+std::string SjsTxtTooUtf(std::string_view text) { return JapaneseTextToUtf8(text); }
 
-std::string UtfTxtTooSjs(std::string_view utf8, std::string *lost)
-{
-    std::string found;
-    std::string out = Convert(utf8, "UTF-8", "CP932", "?", UtfWhole, &found);
-    AddLost(found, lost);
-    return out;
-}
+std::string UtfTxtTooSjs(std::string_view utf8, std::string *lost) { return JapaneseTextFromUtf8(utf8, lost, "?"); }
 
 std::string MacTxtTooSjs(std::string_view text, std::string *lost) { return UtfTxtTooSjs(MacTxtTooUtf(text), lost); }
 

@@ -3,8 +3,10 @@
 // in ISO-2022-JP, and its UTF-8 form for the text that cannot (half-width
 // katakana, NEC's row 13, the IBM extension kanji) and for other programs.
 //
-// Characters are read as the text drawing and the clipboard read them
-// (glibc's CP932), so what goes out in UTF-8 is what the window shows.
+// Characters are read through the one table the text drawing and the
+// clipboard read them with (platform/system/japanese_chars.h), so what goes
+// out in UTF-8 is what the window shows, and what ISO-2022-JP carries reads
+// as the same character.
 #pragma once
 
 #include <string>
@@ -24,7 +26,7 @@ bool SjsTxtIssJis(std::string_view text);
 // U+FFFD.
 std::string SjsTxtTooUtf(std::string_view text);
 
-// The UTF-8 text in Shift_JIS (CP932).  A character Shift_JIS has no code
+// The UTF-8 text in Shift_JIS.  A character Shift_JIS has no code
 // for, and a byte that begins no UTF-8 character, becomes "?"; each such
 // character (its UTF-8 bytes) is appended to *lost, when given, once.
 std::string UtfTxtTooSjs(std::string_view utf8, std::string *lost = nullptr);

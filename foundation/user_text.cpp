@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/system/japanese_chars.h"
 #include "platform/system/roman_text.h"
 #include "platform/system/script.h"
 
@@ -45,6 +46,8 @@ struct UsrTxt {
     std::string pending;  // bytes that begin a character, or a CR waiting for its LF
     bool cr = false;      // the last byte converted was a CR
     bool roman = false;   // the program's Roman text, handed to iconv as UTF-8
+    bool japanese = false;  // the program's Japanese text, likewise
+    std::string lead;     // a lead byte of Japanese text waiting for its trail byte
     bool utf8 = false;    // iconv reads UTF-8 (Roman text so made, or UTF-8 text)
 };
 
@@ -78,10 +81,11 @@ UsrTxt *UsrTxtOpn(SInt16 source)
     auto *cnv = new (std::nothrow) UsrTxt;
     if (!cnv)
         return nullptr;
-    // Roman text is read through the table the windows draw it with.
+    // Either script's text is read through the table the windows draw it with.
     cnv->roman = source == kUsrTxtMac;
-    cnv->utf8 = source != kUsrTxtSjs && source != kUsrTxtLtn;
-    const char *from = source == kUsrTxtSjs ? "CP932" : source == kUsrTxtLtn ? "ISO-8859-1" : "UTF-8";
+    cnv->japanese = source == kUsrTxtSjs;
+    cnv->utf8 = source != kUsrTxtLtn;
+    const char *from = source == kUsrTxtLtn ? "ISO-8859-1" : "UTF-8";
     // Characters the user's encoding lacks come out as glibc's stand-ins
     // ("?" at worst) rather than ending the conversion.
     const std::string target = to == "UTF-8" ? to : to + "//TRANSLIT";
@@ -147,6 +151,20 @@ void UsrTxtRun(UsrTxt *cnv, const char *in, size_t n, std::string *out)
     }
     if (cnv->roman)
         text = RomanTextToUtf8(text);
+    if (cnv->japanese) {
+        text.insert(0, cnv->lead);
+        cnv->lead.clear();
+        // A lead byte that ends the piece waits for its trail byte.
+        for (size_t i = 0; i < text.size();) {
+            if (IsShiftJISLeadByte(UInt8(text[i])) && i + 1 == text.size()) {
+                cnv->lead = text.substr(i);
+                text.resize(i);
+                break;
+            }
+            i += IsShiftJISLeadByte(UInt8(text[i])) ? 2 : 1;
+        }
+        text = JapaneseTextToUtf8(text, "?");
+    }
     text.insert(0, cnv->pending);
     cnv->pending.clear();
     UsrTxtIcv(cnv, text.data(), text.size(), false, out);
@@ -158,6 +176,9 @@ void UsrTxtEnd(UsrTxt *cnv, std::string *out)
         return;
     std::string rest;
     rest.swap(cnv->pending);
+    if (!cnv->lead.empty())
+        rest += '?';  // a character cut off by the end
+    cnv->lead.clear();
     UsrTxtIcv(cnv, rest.data(), rest.size(), true, out);
     // A stateful encoding returns to its first state.
     char buf[64];

@@ -3,13 +3,16 @@
 // the rest is converted whole and in two pieces cut where the second byte
 // says, which must give the same bytes.  Shift_JIS output must be whole
 // characters and never hold more than two bytes for each character read;
-// UTF-8 output must be valid UTF-8.
+// UTF-8 output must be valid UTF-8.  Shift_JIS output read back through the
+// Japanese script's table and filed again must give the same bytes: a
+// character filed comes back as the code point it is kept as.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "foundation/charset_text.h"
+#include "platform/system/japanese_chars.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -37,13 +40,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (std::strcmp(name, "UTF-8") == 0 && pieces != whole)
         std::abort();
     if (target == kChsTgtSjs) {
+        bool windowsOnly = false;  // the one-byte codes only the Windows table names
         for (size_t i = 0; i < whole.size(); i++) {
             const UInt8 b = UInt8(whole[i]);
+            windowsOnly = windowsOnly || b == 0x80 || b == 0xA0 || b >= 0xFD;
             if ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) {
                 if (++i >= whole.size())
                     std::abort();  // a lead byte without its trail
             }
         }
+        const std::string shown = JapaneseTextToUtf8(whole);
+        std::string again;
+        if (!ChsCnvAll("UTF-8", 5, kChsTgtSjs, shown.data(), shown.size(), &again) || (again != whole && !windowsOnly))
+            std::abort();
     }
     if (target == kChsTgtUtf) {
         for (size_t i = 0; i < whole.size();) {

@@ -15,6 +15,7 @@
 #include "foundation/latin1_text.h"
 #include "foundation/mac_roman_text.h"
 #include "foundation/mime_codecs.h"
+#include "foundation/shift_jis_unicode.h"
 #include "platform/memory/memory.h"
 #include "platform/system/script.h"
 #include "store/header_conversion.h"
@@ -194,11 +195,7 @@ std::string Recode(const std::string &text, const char *from, const char *to)
         out.append(buf, size_t(o - buf));
         if (r == size_t(-1) && errno != E2BIG) {
             out.push_back('?');
-            const size_t skip = std::strcmp(from, "UTF-8") == 0 ? Utf8CharacterLength(std::string_view(in, left), 0)
-                                : std::strcmp(from, "SHIFT_JIS") == 0 && left > 1 &&
-                                        ((UInt8(*in) >= 0x81 && UInt8(*in) <= 0x9F) || UInt8(*in) >= 0xE0)
-                                    ? 2
-                                    : 1;
+            const size_t skip = std::strcmp(from, "UTF-8") == 0 ? Utf8CharacterLength(std::string_view(in, left), 0) : 1;
             in += skip;
             left -= std::min(skip, left);
         }
@@ -211,11 +208,11 @@ std::string Recode(const std::string &text, const char *from, const char *to)
     return out;
 }
 
-// The program's text in the charset `name`; Roman text is read through the
-// table the windows draw it with.
+// The program's text in the charset `name`, read through the table the
+// windows draw its script with.
 std::string FromProgramText(const std::string &text, const char *name)
 {
-    return Japanese() ? Recode(text, "SHIFT_JIS", name) : Recode(MacTxtTooUtf(text), "UTF-8", name);
+    return Recode(Japanese() ? SjsTxtTooUtf(text) : MacTxtTooUtf(text), "UTF-8", name);
 }
 
 std::string ToCharset(const std::string &text, SInt16 charset, const char *name, bool top)
@@ -225,7 +222,7 @@ std::string ToCharset(const std::string &text, SInt16 charset, const char *name,
     case kCstSjs: return s;
     case kCstLtn:
         if (Japanese())
-            return Recode(s, "SHIFT_JIS", "ISO-8859-1");
+            return FromProgramText(s, "ISO-8859-1");
         LtnMapMacTooLtnPtr(s.data(), SInt32(s.size()));
         return s;
     case kCstJis: {

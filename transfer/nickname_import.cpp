@@ -2,19 +2,26 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "foundation/addresses.h"
 #include "foundation/error_codes.h"
 #include "foundation/file_names.h"
 #include "foundation/file_streams.h"
+#include "foundation/shift_jis_unicode.h"
 #include "foundation/text_utils.h"
+#include "platform/system/roman_text.h"
+#include "platform/system/script.h"
 #include "shell/navigation_dialogs.h"
 #include "shell/progress_window.h"
 #include "shell/tool_window_hooks.h"
 #include "store/nicknames.h"
 #include "store/settings_lists.h"
 #include "store/store_reports.h"
+#include "transfer/header_words.h"
 #include "transfer/jobs.h"
 
 namespace {
@@ -60,6 +67,65 @@ bool NicImpLinRed(PavFio *fio, std::string *line, bool *failed)
         return false;
     }
     return any;
+}
+
+// Whether every line is UTF-8 and one holds more than ASCII: a file written
+// in UTF-8, not in the set-up's own text.
+bool NicImpIssUtf(const std::vector<std::string> &lines)
+{
+    bool wide = false;
+    for (const std::string &line : lines)
+        for (size_t i = 0; i < line.size();) {
+            if (UInt8(line[i]) < 0x80) {
+                i++;
+                continue;
+            }
+            const size_t n = Utf8CharacterLength(line, i);
+            const UInt32 c = Utf8CharacterValue(line, i, n);
+            if (n == 1 || c == 0xFFFD || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
+                return false;
+            wide = true;
+            i += n;
+        }
+    return wide;
+}
+
+// UTF-8 in the set-up's text; what it cannot hold becomes "?", or is kept
+// out when `lost` is given and named there.
+std::string NicImpTxt(const std::string &utf8, std::string *lost = nullptr)
+{
+    const bool japanese = TxtScpTwoByte();
+    if (lost)
+        return japanese ? UtfTxtTooSjs(utf8, lost) : RomanTextFromUtf8(utf8, lost);
+    return japanese ? UtfTxtTooSjs(utf8) : RomanTextFromUtf8(utf8, nullptr, '?');
+}
+
+// Addresses (UTF-8) in the set-up's text: as they are when it holds them,
+// else with their names as encoded words, as a nickname made from a letter
+// keeps a name its set-up cannot hold.
+std::string NicImpAdrTxt(const std::string &utf8)
+{
+    std::string lost;
+    std::string text = NicImpTxt(utf8, &lost);
+    return lost.empty() ? text : ThrCmdNicWrd(utf8);
+}
+
+// A line of a UTF-8 file in the set-up's text, read as a line of kind
+// `state`: an alias line's name and addresses, a note line's text.
+std::string NicImpLinTxt(const std::string &line, SInt16 state)
+{
+    if (state == kNicImpAdr)
+        return NicImpAdrTxt(line);
+    if (state != kNicImpAls)
+        return NicImpTxt(line);
+    // "alias", one separator, the name up to a blank or TAB outside quotes.
+    size_t end = std::min<size_t>(6, line.size());
+    for (bool quoted = false; end < line.size(); end++) {
+        if (!quoted && (line[end] == ' ' || line[end] == '\t'))
+            break;
+        quoted = line[end] == '"' ? !quoted : quoted;
+    }
+    return NicImpTxt(line.substr(0, end)) + NicImpAdrTxt(line.substr(end));
 }
 
 bool NicImpBgnWrd(const char *line, UInt32 length, const char *word)
@@ -187,14 +253,21 @@ SInt16 ThrCmdImpNicNic_read(PavFio *fio)
 {
     if (!global_nic || !global_nic->list)
         return kErrMemory;
-    std::string line;
+    // The whole file first: it is read as UTF-8 when it all is UTF-8.
+    std::vector<std::string> lines;
+    bool failed = false;
+    for (std::string read; NicImpLinRed(fio, &read, &failed);)
+        lines.push_back(std::move(read));
+    const bool utf8 = NicImpIssUtf(lines);
+    if (utf8 && !lines.empty() && lines[0].compare(0, 3, "\xEF\xBB\xBF") == 0)
+        lines[0].erase(0, 3);  // the byte-order mark some editors begin UTF-8 with
     SInt16 state = kNicImpNon, err = 0;
     Nic *current = nullptr;
-    bool failed = false;
-    while (!err && NicImpLinRed(fio, &line, &failed)) {
+    for (size_t k = 0; !err && k < lines.size(); k++) {
+        state = ThrCmdImpNicNic_get_state(lines[k].data(), UInt32(lines[k].size()), state);
+        const std::string line = utf8 ? NicImpLinTxt(lines[k], state) : std::move(lines[k]);
         const char *text = line.data();
         const auto length = UInt32(line.size());
-        state = ThrCmdImpNicNic_get_state(text, length, state);
         if (state == kNicImpAls) {
             if ((err = NicImpApdNic(&current)) != 0)
                 break;

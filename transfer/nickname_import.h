@@ -17,7 +17,10 @@ void CmdImpNicJob();
 void CmdImpNicFil(PavLst *files);
 
 // Reads one open file and appends its nicknames to the end of the list,
-// which is marked changed.  0; kErrMemory; kErrRead when the file cannot be
+// which is marked changed.  A file that is UTF-8 throughout (and holds more
+// than ASCII) is read as UTF-8: its text is made the set-up's, a name its
+// addresses hold that the set-up cannot is kept as encoded words; any other
+// file is read as the set-up's own text.  0; kErrMemory; kErrRead when the file cannot be
 // read to its end; or the address parser's code.  An error ends the file
 // (the nicknames before the current one stay).
 [[nodiscard]] SInt16 ThrCmdImpNicNic_read(PavFio *fio);

@@ -1,7 +1,6 @@
 // From host events to Event Manager state and queue entries.
 #include "platform/events/host_input.h"
 
-#include <iconv.h>
 
 #include <cerrno>
 #include <cstring>
@@ -11,6 +10,7 @@
 #include "platform/host/host.h"
 #include "platform/quickdraw/screen.h"
 #include "platform/system/date_time.h"
+#include "platform/system/japanese_chars.h"
 #include "platform/system/roman_text.h"
 #include "platform/system/script.h"
 
@@ -287,37 +287,7 @@ std::string HostInputTextToScript(const std::string &utf8, std::string *lost, Sc
         script = GetSystemScript();
     if (script != smJapanese)
         return RomanTextFromUtf8(utf8, lost);
-    iconv_t cd = iconv_open("CP932", "UTF-8");
-    if (cd == iconv_t(-1))
-        return std::string();
-    std::string out;
-    std::string in = utf8;
-    char *inp = in.data();
-    std::size_t inLeft = in.size();
-    char buf[64];
-    while (inLeft > 0) {
-        char *outp = buf;
-        std::size_t outLeft = sizeof buf;
-        std::size_t r = iconv(cd, &inp, &inLeft, &outp, &outLeft);
-        out.append(buf, std::size_t(outp - buf));
-        if (r == std::size_t(-1)) {
-            if (errno == E2BIG)
-                continue;
-            if (errno == EILSEQ && inLeft > 0) {
-                // A character without a code: skip its UTF-8 bytes.
-                std::size_t skip = 1;
-                while (skip < inLeft && (UInt8(inp[skip]) & 0xC0) == 0x80)
-                    skip++;
-                HostInputAddLost(std::string(inp, skip), lost);
-                inp += skip;
-                inLeft -= skip;
-                continue;
-            }
-            break;  // an incomplete sequence at the end
-        }
-    }
-    iconv_close(cd);
-    return out;
+    return JapaneseTextFromUtf8(utf8, lost);
 }
 
 bool HostInputPumpOne(UInt32 timeoutMs)

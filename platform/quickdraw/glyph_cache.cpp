@@ -218,7 +218,11 @@ private:
     void load(UInt32 cp, bool render, QDGlyph *g)
     {
         FT_Face f = face(primary_);
-        FT_UInt index = f ? FT_Get_Char_Index(f, cp) : 0;
+        // The IPA faces draw the backslash as a yen sign (the old Japanese
+        // forms of ASCII): a backslash is taken from the fallback face, so
+        // that the window shows a yen sign only where the text holds one.
+        const bool ipa = fallback_ == kSansFace;
+        FT_UInt index = f && !(ipa && cp == 0x5C) ? FT_Get_Char_Index(f, cp) : 0;
         if (!index && face(fallback_)) {
             FT_UInt alt = FT_Get_Char_Index(face(fallback_), cp);
             if (alt) {

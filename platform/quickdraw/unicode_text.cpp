@@ -1,69 +1,30 @@
 // UTF-8 text in runs of the two scripts' faces.
 #include "platform/quickdraw/unicode_text.h"
 
-#include <iconv.h>
-
 #include <algorithm>
 
 #include "platform/quickdraw/fonts.h"
 #include "platform/quickdraw/ports.h"
 #include "platform/quickdraw/text_drawing.h"
+#include "platform/system/japanese_chars.h"
 #include "platform/system/roman_text.h"
 #include "platform/system/script.h"
 
 namespace {
 
-// One converter from UTF-8 into a script's bytes, kept for the program's life:
-// iconv's for Japanese, the Roman script's own table for Roman text.
-class Encoder {
-public:
-    explicit Encoder(const char *charset) : cd_(charset ? iconv_open(charset, "UTF-8") : iconv_t(-1)), roman_(!charset) {}
-    ~Encoder()
-    {
-        if (cd_ != iconv_t(-1))
-            iconv_close(cd_);
-    }
-    Encoder(const Encoder &) = delete;
-    Encoder &operator=(const Encoder &) = delete;
-
-    // The one character's bytes in the script; false when it has none.
-    bool Encode(std::string_view character, std::string *out)
-    {
-        if (roman_) {
-            const int b = RomanUnicodeByte(Utf8CharacterValue(character, 0, character.size()));
-            if (b < 0)
-                return false;
-            out->assign(1, char(b));
-            return true;
-        }
-        if (cd_ == iconv_t(-1))
-            return false;
-        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-        char in[4], buf[8];
-        const size_t n = character.copy(in, sizeof in);
-        char *ip = in, *op = buf;
-        size_t il = n, ol = sizeof buf;
-        if (iconv(cd_, &ip, &il, &op, &ol) == size_t(-1) || il != 0 || op == buf)
-            return false;
-        out->assign(buf, size_t(op - buf));
-        return true;
-    }
-
-private:
-    iconv_t cd_;
-    bool roman_;
-};
-
-Encoder &RomanEncoder()
+// The one character's bytes in the script (through the script's own table);
+// false when it has none.
+bool Encode(bool japanese, std::string_view character, std::string *out)
 {
-    static Encoder e(nullptr);
-    return e;
-}
-
-Encoder &JapaneseEncoder()
-{
-    static Encoder e("CP932");
-    return e;
+    const UInt32 c = Utf8CharacterValue(character, 0, character.size());
+    const int code = japanese ? JapaneseUnicodeCode(c) : RomanUnicodeByte(c);
+    if (code < 0)
+        return false;
+    if (code >= 0x100)
+        out->assign({char(code >> 8), char(code & 0xFF)});
+    else
+        out->assign(1, char(code));
+    return true;
 }
 
 SInt16 PortFont()
@@ -78,8 +39,6 @@ SInt16 PortFont()
 std::vector<QDUnicodeRun> QDUnicodeRuns(std::string_view utf8, SInt16 font)
 {
     const bool japanese = QDFontScript(font) == smJapanese;
-    Encoder &own = japanese ? JapaneseEncoder() : RomanEncoder();
-    Encoder &other = japanese ? RomanEncoder() : JapaneseEncoder();
     const SInt16 otherFont = japanese ? QDRomanFont(font) : QDJapaneseFont(font);
     std::vector<QDUnicodeRun> runs;
     std::string bytes;
@@ -89,8 +48,8 @@ std::vector<QDUnicodeRun> QDUnicodeRuns(std::string_view utf8, SInt16 font)
         i += n;
         SInt16 runFont = font;
         const bool whole = n > 1 || UInt8(character[0]) < 0x80;
-        if (!whole || !own.Encode(character, &bytes)) {
-            if (whole && other.Encode(character, &bytes))
+        if (!whole || !Encode(japanese, character, &bytes)) {
+            if (whole && Encode(!japanese, character, &bytes))
                 runFont = otherFont;
             else
                 bytes = "?";

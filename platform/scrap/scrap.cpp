@@ -1,10 +1,7 @@
 // The scrap on the host's clipboard.
 #include "platform/scrap/scrap.h"
 
-#include <iconv.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <map>
 #include <string>
@@ -12,6 +9,7 @@
 #include "platform/events/events.h"
 #include "platform/events/host_input.h"
 #include "platform/host/host.h"
+#include "platform/system/japanese_chars.h"
 #include "platform/system/roman_text.h"
 #include "platform/system/script.h"
 
@@ -31,46 +29,6 @@ OpaqueScrapRef &theScrap()
 {
     static OpaqueScrapRef scrap;
     return scrap;
-}
-
-// Converts with iconv.  A character of UTF-8 without a form in the target is
-// left out, as typed text's is, and added to *lost when given; a broken
-// sequence of the script's text becomes '?'.
-std::string convert(const std::string &in, const char *from, const char *to, std::string *lost = nullptr)
-{
-    iconv_t cd = iconv_open(to, from);
-    if (cd == iconv_t(-1))
-        return std::string();
-    std::string out;
-    char buf[1024];
-    char *src = const_cast<char *>(in.data());
-    size_t left = in.size();
-    while (left > 0) {
-        char *dst = buf;
-        size_t room = sizeof buf;
-        size_t r = iconv(cd, &src, &left, &dst, &room);
-        out.append(buf, size_t(dst - buf));
-        if (r == size_t(-1)) {
-            if (errno == E2BIG)
-                continue;
-            // EILSEQ or EINVAL: skip one character of the source.
-            size_t skip = 1;
-            if (std::strcmp(from, "UTF-8") == 0) {
-                skip = Utf8CharacterLength(std::string_view(src, left), 0);
-            } else if (std::strcmp(from, "CP932") == 0 && IsShiftJISLeadByte(UInt8(*src))) {
-                skip = 2;
-            }
-            skip = std::min(skip, left);
-            HostInputAddLost(std::string(src, skip), lost);
-            src += skip;
-            left -= skip;
-            if (std::strcmp(from, "UTF-8") != 0)
-                out.push_back('?');
-            iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        }
-    }
-    iconv_close(cd);
-    return out;
 }
 
 void syncFromHost(OpaqueScrapRef &s)
@@ -104,7 +62,7 @@ std::string ScrapScriptTextToUTF8(const std::string &text, ScriptCode script)
             lf.push_back(text[i]);
         }
     }
-    return script == smJapanese ? convert(lf, "CP932", "UTF-8") : RomanTextToUtf8(lf);
+    return script == smJapanese ? JapaneseTextToUtf8(lf, "?") : RomanTextToUtf8(lf);
 }
 
 std::string ScrapUTF8ToSystemText(const std::string &utf8, std::string *lost)
@@ -114,7 +72,9 @@ std::string ScrapUTF8ToSystemText(const std::string &utf8, std::string *lost)
 
 std::string ScrapUTF8ToScriptText(const std::string &utf8, ScriptCode script, std::string *lost)
 {
-    std::string text = script == smJapanese ? convert(utf8, "UTF-8", "CP932", lost) : RomanTextFromUtf8(utf8, lost);
+    // A character the script has no code for is left out, as typed text's
+    // is, and named in *lost.
+    std::string text = script == smJapanese ? JapaneseTextFromUtf8(utf8, lost) : RomanTextFromUtf8(utf8, lost);
     std::string cr;
     cr.reserve(text.size());
     for (size_t i = 0; i < text.size(); i++) {

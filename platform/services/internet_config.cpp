@@ -5,10 +5,10 @@
 #include "platform/services/mime_table.h"
 #include "platform/memory/memory.h"
 #include "platform/services/xdg_dirs.h"
+#include "platform/system/japanese_chars.h"
 #include "platform/system/roman_text.h"
 #include "platform/system/script.h"
 
-#include <iconv.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -172,20 +172,9 @@ bool ToSystemScript(const std::string &utf8, std::string &out)
         out = RomanTextFromUtf8(utf8, &lost);
         return lost.empty();
     }
-    iconv_t cd = iconv_open("CP932", "UTF-8");
-    if (cd == iconv_t(-1))
-        return false;
-    out.assign(utf8.size() * 2 + 8, '\0');
-    char *in = const_cast<char *>(utf8.data());
-    size_t inLeft = utf8.size();
-    char *o = out.data();
-    size_t outLeft = out.size();
-    size_t rc = iconv(cd, &in, &inLeft, &o, &outLeft);
-    iconv_close(cd);
-    if (rc == size_t(-1))
-        return false;
-    out.resize(out.size() - outLeft);
-    return true;
+    std::string lost;
+    out = JapaneseTextFromUtf8(utf8, &lost);
+    return lost.empty();
 }
 
 // A key from the program (Mac Roman bytes) as UTF-8.

@@ -5,7 +5,6 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
-#include <iconv.h>
 
 #include <algorithm>
 #include <bit>
@@ -24,6 +23,7 @@
 #include "platform/quickdraw/ports.h"
 #include "platform/quickdraw/regions.h"
 #include "platform/quickdraw/text_drawing.h"
+#include "platform/system/japanese_chars.h"
 #include "platform/system/roman_text.h"
 
 struct PdfDocument {
@@ -225,16 +225,11 @@ std::string CharUtf8(const UInt8 *text, long count, long i, bool japanese, int *
         return std::string(1, char(c));
     if (!japanese)
         return RomanTextToUtf8(std::string_view(reinterpret_cast<const char *>(text) + i, 1));
-    iconv_t cd = iconv_open("UTF-8", "CP932");
-    if (cd == iconv_t(-1))
-        return std::string();
-    char in[2] = {char(text[i]), *bytes == 2 ? char(text[i + 1]) : '\0'};
-    char out[8];
-    char *ip = in, *op = out;
-    size_t il = size_t(*bytes), ol = sizeof out;
-    size_t r = iconv(cd, &ip, &il, &op, &ol);
-    iconv_close(cd);
-    return r == size_t(-1) ? std::string() : std::string(out, size_t(op - out));
+    const UInt32 u = *bytes == 2 ? JapanesePairUnicode(c, text[i + 1]) : JapaneseByteUnicode(c);
+    std::string out;
+    if (u)
+        out = JapaneseTextToUtf8(std::string_view(reinterpret_cast<const char *>(text) + i, size_t(*bytes)));
+    return out;
 }
 
 void PdfText(SInt16 byteCount, const void *textBuf, Point numer, Point denom)

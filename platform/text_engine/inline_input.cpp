@@ -2,7 +2,6 @@
 // caret, underlined, with the host's candidate window placed there.  The
 // composition is in the text only while it is shown: it never enters the
 // undo history; what the input method commits arrives as typed text.
-#include <iconv.h>
 
 #include <algorithm>
 #include <cstring>
@@ -11,6 +10,7 @@
 #include "platform/host/host.h"
 #include "platform/quickdraw/fonts.h"
 #include "platform/quickdraw/ports.h"
+#include "platform/system/japanese_chars.h"
 #include "platform/system/roman_text.h"
 #include "platform/system/script.h"
 #include "platform/text_engine/engine_instance.h"
@@ -42,18 +42,9 @@ std::string convertOne(const std::string &utf8, ScriptCode script)
         std::string out = RomanTextFromUtf8(utf8, &lost);
         return lost.empty() ? out : std::string();
     }
-    iconv_t cd = iconv_open("CP932", "UTF-8");
-    if (cd == iconv_t(-1))
-        return std::string();
-    char out[16];
-    char *in = const_cast<char *>(utf8.data());
-    size_t inLeft = utf8.size(), outLeft = sizeof out;
-    char *o = out;
-    size_t r = iconv(cd, &in, &inLeft, &o, &outLeft);
-    iconv_close(cd);
-    if (r == size_t(-1) || inLeft != 0)
-        return std::string();
-    return std::string(out, size_t(o - out));
+    std::string lost;
+    std::string out = JapaneseTextFromUtf8(utf8, &lost);
+    return lost.empty() ? out : std::string();
 }
 
 // How many characters of the UTF-8 text the script has no code for.

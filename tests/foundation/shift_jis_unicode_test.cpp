@@ -76,7 +76,10 @@ TEST(ShiftJisUnicode, TextsFitWhenEveryCharacterDoes)
     } cases[] = {
         {"plain ASCII", true},
         {"日本語のテキスト、カタカナ。", true},
-        {"～ wave dash", true},
+        {"\u301C wave dash", true},
+        {"\uFF5E full-width tilde", false},  // kept apart from the wave dash, so sent in UTF-8
+        {"\u00A2 \u00A3 \u00AC \u2212 \u2016", true},
+        {"\uFFE0 \u2014", false},
         {"半角ｶﾀｶﾅ", false},
         {"丸数字①", false},
         {"髙橋", false},

@@ -34,16 +34,32 @@ def jis_pair_to_sjis(j1, j2):
     return bytes([s1, s2])
 
 
-# JIS X 0208's own table names these where python's codecs name a neighbour
-# (its 0x213D is the em dash; python reads it as the horizontal bar).
-JIS_NAMES = {'\u2014': b'\x81\x5c'}
+# Characters the program keeps at codes of their own, so that each comes
+# back as itself: the Windows forms of the cells that python's iso2022_jp
+# reads otherwise (cp932 would fold them into those cells), the em dash
+# (beside the horizontal bar), and, at the end of the user-defined area, the
+# signs Roman text no longer holds.  A yen sign and an overline are kept as
+# their full-width forms, never as the backslash and tilde bytes.
+OWN_CODES = {
+    '\uff5e': b'\xf9\xf7', '\u2225': b'\xf9\xf8', '\uff0d': b'\xf9\xf9', '\uffe0': b'\xf9\xfa',
+    '\uffe1': b'\xf9\xfb', '\u2014': b'\xf9\xfc', '\uffe2': b'\xee\xf9',
+    '\u00a5': b'\x81\x8f', '\u203e': b'\x81\x50',
+}
+for _k, _ch in enumerate('\u2264\u2265\u2248\u220f\u25ca\u2044\ufb01\ufb02'
+                         '\u0131\u02d8\u02d9\u02da\u02dd\u02db\u02c7\uf8ff'):
+    OWN_CODES[_ch] = bytes([0xf9, 0xe7 + _k])
+# Private-use characters whose user-defined codes those took.
+TAKEN = {chr(0xe000 + 188 * 9 + (0xe7 - 0x40) - 1 + k) for k in range(22)}
 
 
 def to_sjis(text):
     out = b''
     for ch in text:
-        if ch in JIS_NAMES:
-            out += JIS_NAMES[ch]
+        if ch in OWN_CODES:
+            out += OWN_CODES[ch]
+            continue
+        if ch in TAKEN:
+            out += GETA
             continue
         try:
             out += ch.encode('cp932')

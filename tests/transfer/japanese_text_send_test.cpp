@@ -24,6 +24,7 @@
 #include "compose_windows/compose_window.h"
 #include "foundation/addresses.h"
 #include "foundation/latin1_text.h"
+#include "foundation/shift_jis_unicode.h"
 #include "foundation/user_text.h"
 #include "platform/events/events.h"
 #include "platform/files/files.h"
@@ -459,7 +460,8 @@ TEST_F(JapaneseSetUp, TypedTextArrivesInTheCharsetThatHoldsIt)
         TypeInto(w, FleWegFndBid(doc, kWegTo), "friend@example.net");
         TypeInto(w, FleWegFndBid(doc, kWegSubject), c.subject);
         TypeInto(w, FleWegFndBid(doc, kWegBody), c.body);
-        EXPECT_EQ(FieldText(FleWegFndBid(doc, kWegBody)), Sjis(c.body)) << "every character typed is kept";
+        // (髙 as NEC's selection holds it, where filing keeps it too.)
+        EXPECT_EQ(SjsTxtTooUtf(FieldText(FleWegFndBid(doc, kWegBody))), c.body) << "every character typed is kept";
         ReadMail mail;
         ASSERT_TRUE(Sent(w, &mail));
         EXPECT_EQ(mail["header Subject"], c.subject) << sent_;

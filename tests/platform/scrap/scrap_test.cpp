@@ -193,6 +193,8 @@ TEST_F(Scrap, UTF8GoesIntoTheScriptAsked)
                 continue;  // CR LF is one line end
             if (std::string(c.lost).find(one) != std::string::npos)
                 continue;  // left out
+            else if (one == "\u9AD9")
+                want += "\xEE\xE0";  // the IBM kanji as NEC's selection holds it, as filing keeps it
             else
                 want += one == "\n" ? std::string("\r") : iconvFromUTF8(one, charset);
         }
