@@ -26,6 +26,7 @@ constexpr SInt16 kErrCreate = 9;        // a file could not be created
 constexpr SInt16 kErrRename = 10;       // a file could not be renamed
 constexpr SInt16 kErrDelete = 11;       // a file could not be deleted
 constexpr SInt16 kErrMessageRead = 13;  // a message could not be read out of its mailbox's file
+constexpr SInt16 kErrMailboxFull = 14;  // filing would take a mailbox's file past what its offsets reach (named)
 
 // The network and its peers (raised by the transfer jobs).
 constexpr SInt16 kErrLookup = 16;        // the server's name did not resolve

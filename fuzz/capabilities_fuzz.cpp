@@ -22,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (i < size && data[i] != '\n')
             continue;
         size_t n = i - start;
-        if (n > kOtpAsyLinMax)
-            n = kOtpAsyLinMax;
+        if (n > kOtpAsyRplMax)
+            n = kOtpAsyRplMax;
         std::vector<char> line(bytes.begin() + long(start), bytes.begin() + long(start + n));
         CapSmtLin(&cap, line.data(), line.size());
         start = i + 1;

@@ -33,13 +33,13 @@ namespace {
 
 void CheckLine(const char *line)
 {
-    if (std::strlen(line) > kOtpAsyLinMax)
+    if (std::strlen(line) > kOtpAsyRplMax)
         std::abort();
 }
 
 void StatusLines(OtpAsyEpt *ept)
 {
-    char line[kOtpAsyLinMax + 1];
+    char line[kOtpAsyRplMax + 1];
     while (OtpAsyResGet(ept, line) == 0) {
         CheckLine(line);
         if (PopAna(line) != (line[0] == '+' ? 0 : 1))
@@ -76,7 +76,7 @@ void CheckListing(const PopLis &listing, bool uid)
 // refused, cut or past its bound.
 Handle ReplyText(OtpAsyEpt *ept, OtpAsyTxtLim limit = {})
 {
-    char reply[kOtpAsyLinMax + 1];
+    char reply[kOtpAsyRplMax + 1];
     if (OtpAsyResGet(ept, reply) != 0 || PopAna(reply) != 0)
         return nullptr;
     Handle text = nullptr;
@@ -149,7 +149,7 @@ SInt16 CountChunk(const char *bytes, SInt32 count, void *reference)
 
 void Streamed(OtpAsyEpt *ept, UInt64 limit)
 {
-    char reply[kOtpAsyLinMax + 1];
+    char reply[kOtpAsyRplMax + 1];
     if (OtpAsyResGet(ept, reply) != 0)
         return;
     const std::string path = FuzzTempDir() + "/Inc.tmp";

@@ -19,12 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!ept)
         return 0;
     static const char *const codes[] = {"220", "250", "251", "334", "235", "354"};
-    char line[kOtpAsyLinMax + 1];
+    char line[kOtpAsyRplMax + 1];
     CapSmt cap{};
     unsigned step = 0;
     while (OtpAsyResGet(ept, line) == 0) {
         const size_t n = std::strlen(line);
-        if (n > kOtpAsyLinMax)
+        if (n > kOtpAsyRplMax)
             std::abort();
         // An exact-size copy, so that a read past the line's end is caught.
         std::vector<char> exact(line, line + n);

@@ -72,7 +72,8 @@ void DlgAcoKepTxt(DialogRef dialog, SInt16 item, Aco *aco, int index)
     AcoTxtPut(aco, index, text);
 }
 
-// Drops every blank: a host name holds none.
+// Drops every blank: a host name holds none.  Another server has not yet
+// secured this account's mail: what the old one gave is forgotten.
 void DlgAcoKepHst(DialogRef dialog, SInt16 item, Aco *aco, int index)
 {
     char text[256];
@@ -82,6 +83,8 @@ void DlgAcoKepHst(DialogRef dialog, SInt16 item, Aco *aco, int index)
         if (*from != ' ')
             *to++ = *from;
     *to = 0;
+    if (std::strcmp(text, aco->txt[index] ? aco->txt[index] : "") != 0)
+        FleAcoFlgSet(aco, index == kAcoTxtPop ? kAcoFlgPopTls : kAcoFlgSmtTls, false);
     AcoTxtPut(aco, index, text);
 }
 

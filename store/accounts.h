@@ -81,6 +81,11 @@ enum : long {
     kAcoFlgNoSmt = 12,
     kAcoFlgCol = 13,  // From field in the account's colour
     kAcoFlgAut = 14,  // SMTP AUTH
+    // The POP server, the SMTP server, has secured a connection of this
+    // account with TLS (set by the jobs, cleared when the server's name
+    // changes; a file written before these bits has them clear).
+    kAcoFlgPopTls = 15,
+    kAcoFlgSmtTls = 16,
 };
 
 // Offsets in the account block.

@@ -300,8 +300,8 @@ void BhxByt(BhxDec *dec, UInt8 byte)
             } else if (dec->count <= dec->file->name[0]) {
                 dec->file->name[dec->count++] = byte;
             } else {
-                if (dec->file->name[0] > 31)
-                    dec->file->name[0] = 31;
+                // Kept whole: the file's maker takes its folders off first
+                // and then shortens it, keeping its extension.
                 dec->index = 0;
                 dec->state = kBhxHeader;
             }

@@ -99,8 +99,8 @@ void FleDecBhxPut(BhxDec *dec, const char *text, UInt32 length);
 [[nodiscard]] SInt16 FleDecBhxEnd(BhxDec *dec);
 
 // Decodes a BinHex 4.0 text into a new file; any text before the first ':'
-// is skipped.  The name is cut to 31 bytes.  0 or 1 as FleDecBhxEnd; 1 with
-// no file or no text.
+// is skipped.  The name is the text's, its folders taken off and shortened
+// as FleTmpGen does.  0 or 1 as FleDecBhxEnd; 1 with no file or no text.
 [[nodiscard]] SInt16 FleDecBhx(FSSpec *file, const char *text, UInt32 length, UInt8 desktop);
 
 // The BinHex CRC (CRC-16, polynomial 0x1021, initial 0, the XMODEM CRC) of

@@ -504,6 +504,12 @@ SInt16 FleMsgIncCnvOne(MsgPar *par, PavFio *src, std::string *message)
         err = FleMsgPar(par);
         if (!err)
             FleMsgIncAftNte(par);
+        if (err && par->dst_full) {
+            // The mailbox is full, not the disk: the report names it.
+            err = kErrMailboxFull;
+            if (par->dst_toc && par->dst_toc->mbx)
+                DlgInfSetPrmStr(par->dst_toc->mbx->name);
+        }
         FleMsgParEnd(par);
         if (err == kErrRead)
             FleMsgIncPrmSet(name);  // the file that could not be read

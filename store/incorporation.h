@@ -41,8 +41,9 @@ extern const unsigned char global_fn_tmp_mrk[];  // "Inc.mrk"
 // message and to the journal with the batch.  0, or the parse's code;
 // kErrOpenRead when the file cannot be opened (or none is named), kErrRead
 // (its name left as the pending parameter) when it cannot be read to its
-// end, kErrMemory when a body to decode does not fit in memory.  A message
-// that failed is never filed cut short.
+// end, kErrMemory when a body to decode does not fit in memory,
+// kErrMailboxFull (the mailbox named) when it would take its mailbox's file
+// past global_mbx_fil_max.  A message that failed is never filed cut short.
 [[nodiscard]] SInt16 FleMsgIncCnv(MsgPar *par);
 // The same for a message held in memory, which the call may change (a body
 // decoded in place); kErrMemory without memory.  Nothing is written but the

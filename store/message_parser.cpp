@@ -40,6 +40,8 @@
 
 MsgParHok global_msg_par_hok = {};
 
+UInt32 global_mbx_fil_max = kMbxFilMax;
+
 namespace {
 
 constexpr UInt32 kMsgParHedMin = 1024;
@@ -182,6 +184,12 @@ bool FleMsgParDrpLin(MsgPar *par)
 
 SInt16 FleMsgParWrtDst(MsgPar *par, const void *bytes, UInt32 count)
 {
+    // Past its bound a message could not be read back: it fails as a write
+    // does (the message is taken back), and the record says why.
+    if (UInt64(par->dst_start) + par->dst_written + count > global_mbx_fil_max) {
+        par->dst_full = 1;
+        return kErrWrite;
+    }
     UInt32 n = count;
     if (PavFioWrt(par->dst, &n, bytes) != noErr || n != count)
         return kErrWrite;

@@ -122,6 +122,7 @@ struct MsgPar {
     UInt8 busy;          // begun and not yet ended
     UInt8 dvd_written;   // the copy start wrote a separator line
     UInt32 dst_written;  // bytes written to the destination since it was opened
+    UInt8 dst_full;      // a write would have taken the destination past global_mbx_fil_max
     // The part of the header that did not fit the buffer: source offsets of
     // its first line and of the line that ended the header (equal: none).
     // The copy takes it from the source as it stands, line ends made CR.
@@ -165,6 +166,13 @@ struct MsgPar {
     UInt8 stop_never;  // the progress window's stop is not asked (the caller files the whole source)
     MsgParInc inc;
 };
+
+// The most bytes a message file may hold: the tables of contents reach
+// their messages with signed 32-bit offsets.  A write that would take a
+// file past global_mbx_fil_max (this, unless the tests lower it) fails as
+// kErrWrite does, the message taken back, and sets the record's dst_full.
+constexpr UInt32 kMbxFilMax = 0x7FFFFFFFu;
+extern UInt32 global_mbx_fil_max;
 
 // Starts a parse in a zeroed or ended record.  The source stream belongs to
 // the parse from here (it is closed by FleMsgParEnd, or here when the parse

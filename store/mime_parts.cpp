@@ -443,14 +443,38 @@ std::string FleMsgWrdUtf(const std::string &value)
 // Keeps a UTF-8 name as the real form of the last name read: a NUL, CR or
 // LF in it would end it or split the line it is shown on, so each becomes a
 // blank, as in a decoded header.
+// A name made to fit kFleMsgFlnCap with its NUL.  One that is too long
+// loses its folders first (all up to the last '/' or ':', neither ever the
+// second byte of a two-byte character); if it still is, it is cut between
+// characters (of UTF-8, of Shift_JIS with twoByte, else of one byte each)
+// before its extension (from its last '.' that is not its first byte, when
+// at most 16 bytes follow it), which is kept.
+std::string FleMsgFlnFit(std::string name, bool utf8, bool twoByte)
+{
+    const size_t cap = kFleMsgFlnCap - 1;
+    if (name.size() <= cap)
+        return name;
+    if (const size_t slash = name.find_last_of("/:"); slash != std::string::npos)
+        name.erase(0, slash + 1);
+    if (name.size() <= cap)
+        return name;
+    const size_t dot = name.find_last_of('.');
+    const std::string extension =
+        dot != std::string::npos && dot > 0 && name.size() - dot <= 16 ? name.substr(dot) : std::string();
+    const size_t limit = cap - extension.size();
+    const size_t head = utf8 ? files::Utf8CutLength(name, limit)
+                             : size_t(FleMsgChrCut(name.data(), SInt32(name.size()), SInt32(limit), twoByte));
+    return name.substr(0, head) + extension;
+}
+
 void FleMsgFlnUtfSet(std::string utf8)
 {
     for (char &c : utf8)
         if (c == 0 || c == kCR || c == '\n')
             c = ' ';
-    const size_t un = files::Utf8CutLength(utf8, kFleMsgFlnCap - 1);
-    std::memcpy(global_flemsg_fln_utf, utf8.data(), un);
-    global_flemsg_fln_utf[un] = 0;
+    const std::string fit = FleMsgFlnFit(std::move(utf8), true, false);
+    std::memcpy(global_flemsg_fln_utf, fit.data(), fit.size());
+    global_flemsg_fln_utf[fit.size()] = 0;
 }
 
 }  // namespace
@@ -568,10 +592,15 @@ const char *FleMsgAnaPrtFln(const char *header, SInt32 length, OSType *creator, 
         const std::string words = FleMsgWrdUtf(bytes);
         if (!words.empty())
             FleMsgFlnUtfSet(words);
-        SInt32 n = SInt32(std::min(bytes.size(), size_t(kFleMsgFlnCap - 1)));
-        std::memcpy(global_flemsg_fln, bytes.data(), size_t(n));
-        global_flemsg_fln[n] = 0;
-        FleMsgParCnvHedCap(&n, global_flemsg_fln, kFleMsgFlnCap);
+        // Converted whole, then made to fit: a long name keeps its end.
+        std::string line(bytes.size() * 2 + kFleMsgFlnCap, '\0');
+        SInt32 n = SInt32(bytes.size());
+        std::memcpy(line.data(), bytes.data(), bytes.size());
+        FleMsgParCnvHedCap(&n, line.data(), SInt32(line.size()));
+        line.resize(size_t(n));
+        const std::string fit = FleMsgFlnFit(std::move(line), false, FleTxtCstGet() == kPrfChrJpn);
+        std::memcpy(global_flemsg_fln, fit.data(), fit.size());
+        global_flemsg_fln[fit.size()] = 0;
         return global_flemsg_fln;
     }
     // An RFC 2231 name: its bytes in the charset it names (UTF-8 when it
@@ -597,14 +626,9 @@ const char *FleMsgAnaPrtFln(const char *header, SInt32 length, OSType *creator, 
         if (c == 0 || c == kCR || c == '\n')
             c = ' ';
     FleMsgFlnUtfSet(utf8);
-    // One character of the store's text never takes more bytes than the
-    // same character in UTF-8, so a text cut on the UTF-8's count holds
-    // every character whose UTF-8 was kept.
-    size_t tn = std::min(text.size(), size_t(kFleMsgFlnCap - 1));
-    if (japanese && tn < text.size())
-        tn = size_t(FleMsgChrCut(text.data(), SInt32(text.size()), SInt32(tn), true));
-    std::memcpy(global_flemsg_fln, text.data(), tn);
-    global_flemsg_fln[tn] = 0;
+    const std::string fit = FleMsgFlnFit(std::move(text), false, japanese);
+    std::memcpy(global_flemsg_fln, fit.data(), fit.size());
+    global_flemsg_fln[fit.size()] = 0;
     return global_flemsg_fln;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/threads/threads.h"
 #include "shell/progress_window.h"
 #include "store/accounts.h"
+#include "transfer/tcp_connection.h"
 
 // How the command of each job mode starts it: the delay before its window
 // shows, and how often a walking body yields to the other threads.
@@ -31,13 +32,14 @@ const ThrJobMod &ThrJobModGet(UInt32 mode);
 struct OtpAsySsn {
     WinPgsRcvHdr hdr;
     Aco *aco;            // the account being checked; NULL: all accounts
-    char greeting[256];  // the server's greeting line, kept for APOP
+    char greeting[kOtpAsyRplMax + 1];  // the server's greeting line, kept for APOP
     UInt32 rcvMode;      // 0 normal check, 1 interval check, 2 remote listing
     UInt32 received;     // messages received so far
     UInt32 batchTick;    // TickCount when the oldest message filed but not yet committed was filed
     UInt8 filtersChanged;
     UInt8 waitFirst;  // wait 60 ticks before the first connection
     UInt8 tlsFailed;  // the connection could not be secured: the report names the server
+    UInt8 passedBy;   // a message was cut off and passed by: the rest come on a new connection
 };
 // The head of the send job's data; the message writer's state follows it.
 struct OtpAsySsnSnd {

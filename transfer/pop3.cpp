@@ -39,17 +39,18 @@ bool PopIssCan(void *window) { return WinPgsCanGet(static_cast<WindowRef>(window
 
 // Bounds of the multi-line replies no real server reaches.  Capabilities: a
 // few dozen lines in practice.  A listing: a line per message STAT counted
-// and a few more, each far shorter than this average (a UIDL line is at most
-// 83 bytes); before any STAT, the general bound.
+// (no more than global_pop_lis_max, whatever STAT says) and a few more, each
+// shorter than this average (a UIDL line is at most 83 bytes); before any
+// STAT, the general bound.
 constexpr OtpAsyTxtLim kPopCapLim = {4096, 4096 * 1024};
 constexpr UInt32 kPopLisSlk = 16;
-constexpr UInt32 kPopLisLinByt = 1024;
+constexpr UInt32 kPopLisLinByt = 128;
 
 OtpAsyTxtLim PopLisLim(const OtpAsyEpt *ept)
 {
     if (!ept->popCounted)
         return {};
-    const UInt64 lines = UInt64(ept->popCount) + kPopLisSlk;
+    const UInt64 lines = UInt64(std::min(ept->popCount, global_pop_lis_max)) + kPopLisSlk;
     const UInt64 bytes = lines * kPopLisLinByt;
     return {UInt32(std::min<UInt64>(lines, 0xFFFFFFFFu)), UInt32(std::min<UInt64>(bytes, 0xFFFFFFFFu))};
 }
@@ -58,7 +59,7 @@ OtpAsyTxtLim PopLisLim(const OtpAsyEpt *ept)
 {
     if (!window)
         return 0;
-    char reply[kOtpAsyLinMax + 1];
+    char reply[kOtpAsyRplMax + 1];
     if (SInt16 err = PopCmdSnd(window, command, reply, kErrPopUidl))
         return err;
     Handle text = nullptr;
@@ -86,6 +87,8 @@ OtpAsyTxtLim PopLisLim(const OtpAsyEpt *ept)
 
 }  // namespace
 
+UInt32 global_pop_lis_max = kPopLisMsgMax;
+
 SInt16 PopAna(const char *line) { return line && line[0] == '+' ? 0 : 1; }
 
 SInt16 PopAnaPas(const char *line)
@@ -112,7 +115,7 @@ SInt16 PopAnaSta(const char *line, UInt32 *count)
 
 SInt16 PopAsySTLS(WindowRef window)
 {
-    char reply[kOtpAsyLinMax + 1];
+    char reply[kOtpAsyRplMax + 1];
     if (!window)
         return 0;
     OtpAsyEpt *ept = OtpAsyEptGet(window);
@@ -138,7 +141,7 @@ SInt16 PopAsySTLS(WindowRef window)
 
 SInt16 PopAsyUSER(WindowRef window, const char *user)
 {
-    char line[kOtpAsyLinMax + 1], reply[kOtpAsyLinMax + 1];
+    char line[kOtpAsyLinMax + 1], reply[kOtpAsyRplMax + 1];
     if (!window)
         return 0;
     if (!PopCmdFmtLin(line, "USER %s", user))
@@ -148,7 +151,7 @@ SInt16 PopAsyUSER(WindowRef window, const char *user)
 
 SInt16 PopAsyPASS(WindowRef window, const char *password)
 {
-    char line[kOtpAsyLinMax + 1], reply[kOtpAsyLinMax + 1];
+    char line[kOtpAsyLinMax + 1], reply[kOtpAsyRplMax + 1];
     if (!window)
         return 0;
     if (!PopCmdFmtLin(line, "PASS %s", password))
@@ -160,7 +163,7 @@ SInt16 PopAsyPASS(WindowRef window, const char *password)
 
 SInt16 PopAsyAPOP(WindowRef window, const char *user, const char *digest)
 {
-    char line[kOtpAsyLinMax + 1], reply[kOtpAsyLinMax + 1];
+    char line[kOtpAsyLinMax + 1], reply[kOtpAsyRplMax + 1];
     if (!window)
         return 0;
     if (!PopCmdFmtLin(line, "APOP %s %s", user, digest))
@@ -170,7 +173,7 @@ SInt16 PopAsyAPOP(WindowRef window, const char *user, const char *digest)
 
 SInt16 PopAsySTAT(WindowRef window, UInt32 *count)
 {
-    char reply[kOtpAsyLinMax + 1];
+    char reply[kOtpAsyRplMax + 1];
     *count = 0;
     if (!window)
         return 0;
@@ -191,7 +194,7 @@ SInt16 PopAsyLISTAll(WindowRef window, PopLis *listing) { return PopLisRun(windo
 
 SInt16 PopAsyTOP(WindowRef window, UInt32 number, Handle *text, SInt16 lines)
 {
-    char line[kOtpAsyLinMax + 1], reply[kOtpAsyLinMax + 1];
+    char line[kOtpAsyLinMax + 1], reply[kOtpAsyRplMax + 1];
     *text = nullptr;
     if (!window)
         return 0;
@@ -218,7 +221,7 @@ SInt16 PopAsyRETRSnd(WindowRef window, UInt32 number)
 
 SInt16 PopAsyRETRGet(WindowRef window, OtpAsyChkFnc chunk, void *reference, SInt16 (*meanwhile)(WindowRef window))
 {
-    char reply[kOtpAsyLinMax + 1];
+    char reply[kOtpAsyRplMax + 1];
     if (meanwhile)
         if (SInt16 err = meanwhile(window))
             return err;
@@ -244,7 +247,7 @@ SInt16 PopAsyRETR(WindowRef window, UInt32 number, OtpAsyChkFnc chunk, void *ref
 
 SInt16 PopAsyDELE(WindowRef window, UInt32 number)
 {
-    char line[kOtpAsyLinMax + 1], reply[kOtpAsyLinMax + 1];
+    char line[kOtpAsyLinMax + 1], reply[kOtpAsyRplMax + 1];
     if (!window)
         return 0;
     (void)PopCmdFmtLin(line, "DELE %lu", static_cast<unsigned long>(number));  // the numbers always fit
@@ -253,7 +256,7 @@ SInt16 PopAsyDELE(WindowRef window, UInt32 number)
 
 SInt16 PopAsyNOOP(WindowRef window)
 {
-    char reply[kOtpAsyLinMax + 1];
+    char reply[kOtpAsyRplMax + 1];
     if (!window)
         return 0;
     OtpAsyEpt *ept = OtpAsyEptGet(window);
@@ -262,7 +265,7 @@ SInt16 PopAsyNOOP(WindowRef window)
 
 SInt16 PopAsyQUIT(WindowRef window)
 {
-    char reply[kOtpAsyLinMax + 1];
+    char reply[kOtpAsyRplMax + 1];
     if (!window)
         return 0;
     return PopCmdSnd(window, "QUIT", reply, kErrReceive);

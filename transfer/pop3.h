@@ -37,6 +37,12 @@
 [[nodiscard]] SInt16 PopAsyPASS(WindowRef window, const char *password);
 [[nodiscard]] SInt16 PopAsyAPOP(WindowRef window, const char *user, const char *digest);
 [[nodiscard]] SInt16 PopAsySTAT(WindowRef window, UInt32 *count);
+// The most messages a listing is read for, however many STAT counts: more
+// than a mailbox keeps in memory in any use (its table of contents holds a
+// summary of each), and a listing of them at most 128 MB.  The tests lower
+// it.  A listing longer than its count allows is kErrReplyLong.
+constexpr UInt32 kPopLisMsgMax = 1000000;
+extern UInt32 global_pop_lis_max;
 // The listings are appended to `listing`; a reply that is refused, cannot be
 // read or holds no line gives 34.
 [[nodiscard]] SInt16 PopAsyUIDL(WindowRef window, PopLis *listing);

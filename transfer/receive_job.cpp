@@ -23,10 +23,12 @@
 #include "transfer/receive_listing.h"
 #include "transfer/send_job.h"
 #include "transfer/tcp_connection.h"
+#include "transfer/tls_accounts.h"
 
 namespace {
 
 constexpr UInt32 kRcvWaitTicks = 60;  // the pause before a check at start-up
+constexpr UInt32 kRcvRndMax = 8;      // connections of one account's check
 
 // A C string as a length-prefixed one (cut at 255 bytes).
 void RcvPstrCpy(Str255 out, const char *text)
@@ -81,6 +83,8 @@ SInt16 ThrCmdAsyRcvInt(WindowRef window)
     if (PopAna(ssn->greeting) != 0)
         return kErrPopGreeting;
     SInt16 err = PopAsySTLS(window);
+    if (!err)
+        err = TlsAcoChk(OtpAsyEptGet(window), ssn->aco, kAcoFlgPopTls);
     ssn->tlsFailed = OtpAsyTlsFal(OtpAsyEptGet(window));
     return err;
 }
@@ -157,12 +161,26 @@ SInt16 ThrCmdAsyRcv_Rcv(WindowRef window)
     WinPgsBarSetCrt(window, 0);
     WinPgsTxtSetIdx(window, 1, nullptr);
     WinPgsSubSet(window, " ", " ");
-    SInt16 err = ThrCmdAsyRcvInt(window);
-    if (!err)
-        err = ThrCmdAsyRcvAth(window);
-    if (!err)
-        err = ThrCmdAsyRcvEnt(window);
-    OtpAsyCls(window);
+    SInt16 err = 0;
+    for (UInt32 round = 0;; round++) {
+        ssn->passedBy = 0;
+        err = ThrCmdAsyRcvInt(window);
+        if (!err)
+            err = ThrCmdAsyRcvAth(window);
+        if (!err)
+            err = ThrCmdAsyRcvEnt(window);
+        OtpAsyCls(window);
+        // A message cut off in the middle of its reply was marked, told and
+        // passed by; the messages after it come on a new connection.  A
+        // server that lies about message after message gets a few rounds;
+        // what it still holds waits for the next check.
+        if (err != kErrPopTooLong || !ssn->passedBy)
+            break;
+        err = 0;
+        if (round + 1 >= kRcvRndMax || WinPgsCanGet(window))
+            break;
+        WinPgsTxtSetIdx(window, 1, nullptr);
+    }
     return err;
 }
 
@@ -210,7 +228,7 @@ void *ThrCmdAsyRcv(void *param)
         // name.
         if (err == kErrReplyLong && last && last->txt[kAcoTxtPop])
             DlgInfSetPrmTxt(last->txt[kAcoTxtPop]);
-        const bool named = ssn->tlsFailed || err == kErrPopTooLong || err == kErrReplyLong;
+        const bool named = ssn->tlsFailed || err == kErrPopTooLong || err == kErrReplyLong || err == kErrMailboxFull;
         DlgInfNew(kDlgInfKndCau, err, named ? nullptr : name);
     } else {
         notice = true;

@@ -23,7 +23,10 @@ void ThrCmdAsyRcvIns();
 void *ThrCmdAsyRcv(void *window);
 
 // Checks the job's current account: connect, log in, work on the messages;
-// the connection is closed in every case.
+// the connection is closed in every case.  When a message was cut off in the
+// middle of its reply and passed by (receive_messages.h), the account is
+// checked again on a new connection, a few times at most, so that the
+// messages after it come at this check.
 [[nodiscard]] SInt16 ThrCmdAsyRcv_Rcv(WindowRef window);
 // Connects to the account's POP server and reads the greeting (kErrPopGreeting when it
 // is not positive).

@@ -412,16 +412,25 @@ SInt16 ThrCmdAsyRcvOne(WindowRef window, UdlEnt *entry, Boolean keep, UdlEnt *ne
                                               entry->size <= kRcvMemMax ? &memory : nullptr, commitFirst,
                                               entry->retrSent, entry->size, &tooBig);
         if (err == kErrPopTooLong) {
-            // The report names the server and the message, not the account.
+            // It could never be filed, or its server lies about it: later
+            // checks pass it by rather than fetch it again, and the alert,
+            // shown now and once, says so and names the server and the
+            // message, not the account.  The messages after it are received
+            // all the same: at once when its RETR never went out, else on a
+            // new connection (ThrCmdAsyRcv_Rcv), this one being cut off in
+            // the middle of a reply.
             const char *server = ssn->aco && ssn->aco->txt[kAcoTxtPop] ? ssn->aco->txt[kAcoTxtPop] : "";
             DlgInfSetPrmTxt((std::string(server) + ", message " + std::to_string(entry->number)).c_str());
-            // It could never be filed: later checks pass it by rather than
-            // fetch it again, and the alert says so.
-            if (tooBig) {
-                entry->sts->flags |= kStsUdlBig;
-                if (global_sts)
-                    global_sts->dirty = 1;
+            DlgInfNew(kDlgInfKndCau, kErrPopTooLong, nullptr);
+            entry->sts->flags |= kStsUdlBig;
+            if (global_sts)
+                global_sts->dirty = 1;
+            if (entry->size <= global_rcv_max) {
+                ssn->passedBy = 1;
+                return err;
             }
+            WinPgsBarMaxCrt(window);
+            return 0;
         }
         if (!err)
             ThrCmdAsyRcvNxt(window, next, keep);

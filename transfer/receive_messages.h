@@ -20,6 +20,11 @@
 // if it is to be fetched, its RETR goes out as soon as this message has
 // come and before it is filed, so that the server sends the next message
 // while this one is filed.
+// A message larger than a mailbox holds, or whose reply runs far past the
+// size LIST gave, is marked (kStsUdlBig: later checks pass it by) and told
+// at once (kErrPopTooLong naming the server and the message); then 0 when
+// its RETR never went out, else kErrPopTooLong with the session's passedBy
+// set: the reply was cut off, and the session must end for a new one.
 [[nodiscard]] SInt16 ThrCmdAsyRcvOne(WindowRef window, UdlEnt *entry, Boolean keep, UdlEnt *next = nullptr);
 
 // The filters' decision for an entry, made once and kept in it (decided,

@@ -15,6 +15,7 @@
 #include "transfer/pop3.h"
 #include "transfer/receive_job.h"
 #include "transfer/server_capabilities.h"
+#include "transfer/tls_accounts.h"
 
 namespace {
 
@@ -55,12 +56,25 @@ bool HasControlByte(const char *text)
     return true;
 }
 
+// A reply that could not be read: a line longer than the standard allows
+// is kErrReplyLong with the server named; any other failure is `code`, with
+// the line read last as the parameter.
+[[nodiscard]] SInt16 ReadFailure(const OtpAsyEpt *ept, const char *reply, SInt16 got, SInt16 code)
+{
+    if (got == kErrReplyLong) {
+        DlgInfSetPrmTxt(ept->host);
+        return kErrReplyLong;
+    }
+    DlgInfSetPrmTxt(reply);
+    return code;
+}
+
 // Reads the rest of a reply whose first line is in `reply`; true when its
 // last line begins with one of the codes.  A failed read answers false with
-// what was read kept in `reply`.
-[[nodiscard]] bool JudgeReply(OtpAsyEpt *ept, char *reply, const char *code1, const char *code2, bool *readFailed)
+// what was read kept in `reply` and the read's code in *readFailed.
+[[nodiscard]] bool JudgeReply(OtpAsyEpt *ept, char *reply, const char *code1, const char *code2, SInt16 *readFailed)
 {
-    *readFailed = false;
+    *readFailed = 0;
     for (;;) {
         Boolean last = true;
         size_t n = std::strlen(reply);
@@ -69,10 +83,8 @@ bool HasControlByte(const char *text)
             match = SmtAna(reply, n, code2, &last) == 0;
         if (last)
             return match;
-        if (OtpAsyResGet(ept, reply) != 0) {
-            *readFailed = true;
+        if ((*readFailed = OtpAsyResGet(ept, reply)) != 0)
             return false;
-        }
     }
 }
 
@@ -87,19 +99,17 @@ bool HasControlByte(const char *text)
 
 [[nodiscard]] SInt16 Greeting(OtpAsyEpt *ept)
 {
-    char line[kOtpAsyLinMax + 1];
+    char line[kOtpAsyRplMax + 1];
     for (;;) {
         line[0] = 0;
-        if (SInt16 err = OtpAsyResGet(ept, line)) {
-            DlgInfSetPrmTxt(line);
-            return err;
-        }
+        if (SInt16 err = OtpAsyResGet(ept, line))
+            return ReadFailure(ept, line, err, err);
         Boolean last = true;
         if (SmtAna(line, std::strlen(line), "220", &last) != 0) {
             // Read on to the reply's end only to judge it by its last line.
             while (!last) {
-                if (OtpAsyResGet(ept, line) != 0)
-                    break;
+                if (SInt16 got = OtpAsyResGet(ept, line))
+                    return ReadFailure(ept, line, got, kErrSmtpGreeting);
                 (void)SmtAna(line, std::strlen(line), "220", &last);  // read for `last` alone: refused already
             }
             DlgInfSetPrmTxt(line);
@@ -117,10 +127,10 @@ bool HasControlByte(const char *text)
 {
     *cap = {};
     char line[kOtpAsyLinMax + 1];
-    char reply[kOtpAsyLinMax + 1] = {};
+    char reply[kOtpAsyRplMax + 1] = {};
     if (!FormatCommand(line, "EHLO %s", name))
         return kErrSmtpEhlo;
-    bool failed = OtpAsyCmd(ept, line, reply) != 0;
+    SInt16 failed = OtpAsyCmd(ept, line, reply);
     // The first line is the server's greeting of us, not a capability.
     for (bool first = true; !failed; first = false) {
         Boolean last = true;
@@ -133,17 +143,16 @@ bool HasControlByte(const char *text)
                 return 0;
             break;
         }
-        failed = OtpAsyResGet(ept, reply) != 0;
+        failed = OtpAsyResGet(ept, reply);
     }
-    DlgInfSetPrmTxt(reply);
-    return kErrSmtpEhlo;
+    return ReadFailure(ept, reply, failed, kErrSmtpEhlo);
 }
 
 // EHLO and, when the server offers it, STARTTLS and EHLO again over TLS;
 // then AUTH LOGIN with the account's user name and password when the
 // account asks for it.  A server that does not know EHLO gets HELO, unless
 // the account needs AUTH.
-[[nodiscard]] SInt16 Hello(WindowRef window, const Aco *aco)
+[[nodiscard]] SInt16 Hello(WindowRef window, Aco *aco)
 {
     char name[256];
     SmtHelNam(name, sizeof name);
@@ -154,6 +163,11 @@ bool HasControlByte(const char *text)
     WinPgsTxtSetIdx(window, auth ? 44 : 43, nullptr);
     CapSmt cap;
     if (SInt16 err = Ehlo(ept, name, &cap)) {
+        if (err == kErrReplyLong)
+            return err;
+        // A server that knows no EHLO offers no STARTTLS either.
+        if (SInt16 gone = TlsAcoChk(ept, aco, kAcoFlgSmtTls))
+            return gone;
         if (auth)
             return err;
         DlgInfPrmClr();
@@ -167,6 +181,10 @@ bool HasControlByte(const char *text)
         if (SInt16 err = Ehlo(ept, name, &cap))
             return err;
     }
+    // Nothing of the envelope, the login least of all, goes in the clear to
+    // a server that has secured this account's mail before.
+    if (SInt16 err = TlsAcoChk(ept, aco, kAcoFlgSmtTls))
+        return err;
     if (!auth)
         return 0;
     if (SInt16 err = SmtAsyCmd(window, "AUTH LOGIN", nullptr, "334", nullptr, kErrSmtpEhlo))
@@ -192,6 +210,13 @@ bool HasControlByte(const char *text)
     return err;
 }
 
+// SmtAsyCmd, with `unanswered` the code for a command that went out whole
+// but whose reply never came to its last line (the server closed, or fell
+// silent past the stall limit), and the reply's last line copied to `last`
+// (kOtpAsyRplMax + 1 bytes) when given.
+[[nodiscard]] SInt16 SmtAsyCmdAns(WindowRef window, const char *format, const char *argument, const char *code1,
+                                  const char *code2, SInt16 error, SInt16 unanswered, char *last = nullptr);
+
 [[nodiscard]] SInt16 Sender(WindowRef window, const Aco *aco, const char *from)
 {
     const char *own = aco->txt[kAcoTxtAdr];
@@ -207,9 +232,14 @@ bool HasControlByte(const char *text)
             sender = ent->address;
     if (HasControlByte(sender))
         return kErrSmtpFrom;
-    if (SendAddress(window, "MAIL FROM:<%s>", sender, kErrSmtpFrom) == 0)
-        return 0;
-    // Kept: one more try with the empty sender, which some servers accept.
+    char reply[kOtpAsyRplMax + 1] = {};
+    const SInt16 err = SmtAsyCmdAns(window, "MAIL FROM:<%s>", sender, "250", "251", kErrSmtpFrom, kErrSmtpFrom, reply);
+    // Only a lasting refusal (5xx) of the address gets one more try with the
+    // empty sender, which some servers accept; after a passing one (4xx) the
+    // message waits for the next try with its own sender, so that its
+    // bounces still find their way back.
+    if (err != kErrSmtpFrom || reply[0] != '5')
+        return err;
     return SmtAsyCmd(window, "MAIL FROM:<%s>", "", "250", "251", kErrSmtpFrom);
 }
 
@@ -225,11 +255,8 @@ SInt16 SmtAna(const char *line, size_t length, const char *code, Boolean *last)
 
 namespace {
 
-// SmtAsyCmd, with `unanswered` the code for a command that went out whole
-// but whose reply never came to its last line (the server closed, or fell
-// silent past the stall limit).
-[[nodiscard]] SInt16 SmtAsyCmdAns(WindowRef window, const char *format, const char *argument, const char *code1,
-                                  const char *code2, SInt16 error, SInt16 unanswered)
+SInt16 SmtAsyCmdAns(WindowRef window, const char *format, const char *argument, const char *code1, const char *code2,
+                    SInt16 error, SInt16 unanswered, char *last)
 {
     OtpAsyEpt *ept = OtpAsyEptGet(window);
     if (!ept)
@@ -237,7 +264,7 @@ namespace {
     char line[kOtpAsyLinMax + 1];
     if (!FormatCommand(line, format, argument))
         return error;
-    char reply[kOtpAsyLinMax + 1] = {};
+    char reply[kOtpAsyRplMax + 1] = {};
     SInt16 err = OtpAsyCmd(ept, line, nullptr);
     std::memset(line, 0, sizeof line);
     if (err) {
@@ -246,15 +273,15 @@ namespace {
     }
     if (!code1)
         return 0;
-    if (OtpAsyResGet(ept, reply) != 0) {
-        DlgInfSetPrmTxt(reply);
-        return unanswered;
-    }
-    bool readFailed = false;
-    if (JudgeReply(ept, reply, code1, code2, &readFailed))
+    if (SInt16 got = OtpAsyResGet(ept, reply))
+        return ReadFailure(ept, reply, got, unanswered);
+    SInt16 readFailed = 0;
+    const bool agreed = JudgeReply(ept, reply, code1, code2, &readFailed);
+    if (last)
+        std::memcpy(last, reply, sizeof reply);
+    if (agreed)
         return 0;
-    DlgInfSetPrmTxt(reply);
-    return readFailed ? unanswered : error;
+    return ReadFailure(ept, reply, readFailed, readFailed ? unanswered : error);
 }
 
 }  // namespace
@@ -278,13 +305,15 @@ SInt16 SmtPopBfr(WindowRef window, Aco *aco)
     SInt16 err = 0;
     if (aco->pop_tick + kPopFreshTicks < TickCount() && FleAcoIssPop(aco)) {
         err = OtpAsyOpn(window, aco->txt[kAcoTxtPop], kOtpAsyPrtPop);
-        char greeting[kOtpAsyLinMax + 1] = {};
+        char greeting[kOtpAsyRplMax + 1] = {};
         if (!err)
             err = OtpAsyResGet(OtpAsyEptGet(window), greeting);
         if (!err && PopAna(greeting) != 0)
             err = kErrPopGreeting;
         if (!err)
             err = PopAsySTLS(window);
+        if (!err)
+            err = TlsAcoChk(OtpAsyEptGet(window), aco, kAcoFlgPopTls);
         if (!err)
             err = WinPgsCanGet(window) ? kErrCancelled : PopLogIn(window, aco, greeting);
         if (!err)

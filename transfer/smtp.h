@@ -5,13 +5,19 @@
 // the connection of the progress window's job; a refusal or a network
 // failure inside a command gives the step's own code (kErrSmtpGreeting to
 // kErrSmtpData) and keeps the server's last line as the parameter of the
-// next error message.  A reply is judged by its last line.
+// next error message.  A reply is judged by its last line; a reply line
+// longer than kOtpAsyRplMax is kErrReplyLong with the server named.
 //
 // Commands over kOtpAsyLinMax characters, and arguments holding a control
 // byte, are refused with the step's code before anything is sent.  The AUTH
 // password goes to the server in base64, over TLS whenever the server's
 // port speaks it or the server offers STARTTLS (in the clear otherwise), and
-// is never kept as an error parameter.
+// is never kept as an error parameter.  A server that has secured the
+// account's mail before and now does not gets nothing past EHLO
+// (transfer/tls_accounts.h).
+//
+// MAIL FROM refused for good (5xx) is tried once more with the empty sender;
+// refused for a while (4xx), it is kErrSmtpFrom and the message waits.
 #pragma once
 
 #include "foundation/addresses.h"

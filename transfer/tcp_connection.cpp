@@ -264,7 +264,6 @@ SInt16 OtpAsyOpn(WindowRef window, const char *server, UInt16 defaultPort)
 SInt16 OtpAsyTls(OtpAsyEpt *ept)
 {
     ept->readPos = ept->dataEnd = 0;
-    ept->skipping = 0;
     if (ept->tls)
         return 0;
     TlsSsn *tls = TlsSsnNew(ept->endpoint, ept->host);
@@ -292,9 +291,11 @@ SInt16 OtpAsyTls(OtpAsyEpt *ept)
     return 0;
 }
 
-SInt16 OtpAsyTlsRef(OtpAsyEpt *ept)
+static_assert(kTlsWhyRefused == 7, "the default reason of OtpAsyTlsRef");
+
+SInt16 OtpAsyTlsRef(OtpAsyEpt *ept, SInt16 why)
 {
-    LeaveTlsReason(ept, kTlsWhyRefused);
+    LeaveTlsReason(ept, TlsWhy(why));
     return OtpAsyFal(ept, kErrConnect);
 }
 

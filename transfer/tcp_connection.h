@@ -32,7 +32,12 @@ constexpr UInt32 kOtpAsyCld = 0x20;  // the endpoint is closed
 static_assert(kOtpAsyAbt == 0x08);
 
 constexpr size_t kOtpAsyLinSiz = 4096;  // received bytes held for reply lines
-constexpr size_t kOtpAsyLinMax = 255;   // the longest reply line or command
+constexpr size_t kOtpAsyLinMax = 255;   // the longest command line
+// The longest reply line read, its line end not counted: POP3 and SMTP both
+// allow 512 bytes (a POP3 greeting with its APOP time stamp, an SMTP reply
+// line).  A longer line is refused whole, never cut.
+constexpr size_t kOtpAsyRplMax = 512;
+static_assert(kOtpAsyRplMax + 2 < kOtpAsyLinSiz / 2);
 
 constexpr UInt16 kOtpAsyPrtPop = 110;
 constexpr UInt16 kOtpAsyPrtSmt = 25;
@@ -50,8 +55,6 @@ struct OtpAsyEpt {
     WindowRef window;              // progress and cancel; may be NULL
     UInt32 dataEnd;                // received bytes in `line`
     UInt32 readPos;                // first unread byte
-    UInt8 skipping;                // dropping the tail of an overlong line
-    char head[kOtpAsyLinMax + 1];  // the kept start of that line
     UInt32 moved;                  // tick when a byte last moved
     UInt16 port;
     char host[256];
@@ -99,8 +102,9 @@ void OtpAsyCls(WindowRef window);
 // kErrCancelled or kErrConnect (the reason left as the message's parameter).
 [[nodiscard]] SInt16 OtpAsyTls(OtpAsyEpt *ept);
 // For a server that offered TLS and then would not start it: leaves that
-// reason as the message's parameter and answers kErrConnect.
-[[nodiscard]] SInt16 OtpAsyTlsRef(OtpAsyEpt *ept);
+// reason (or another of TlsWhy, transfer/tls_session.h) as the message's
+// parameter, ends the connection and answers kErrConnect.
+[[nodiscard]] SInt16 OtpAsyTlsRef(OtpAsyEpt *ept, SInt16 why = 7);
 // Whether securing the connection failed (OtpAsyTls, OtpAsyTlsRef).
 Boolean OtpAsyTlsFal(const OtpAsyEpt *ept);
 // Whether the connection is secured.

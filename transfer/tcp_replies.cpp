@@ -45,13 +45,6 @@ UInt32 OtpAsyLinEndFnd(const char *b, UInt32 from, UInt32 end)
     return end;
 }
 
-void OtpAsyCpyLin(char *dst, const char *src, UInt32 length)
-{
-    UInt32 n = std::min<UInt32>(length, kOtpAsyLinMax);
-    std::memcpy(dst, src, n);
-    dst[n] = 0;
-}
-
 // The length of the dot line that ends the held bytes (".\r\n" or ".\n",
 // alone or after a line end; a LF ends a line as CR LF does), or 0 when
 // they do not end the reply.
@@ -81,7 +74,6 @@ bool OtpAsyTxtOvr(const char *d, UInt32 held, UInt32 *counted, UInt32 *lines, UI
 SInt16 OtpAsySnd(OtpAsyEpt *ept, const void *bytes, UInt32 count, Boolean progress)
 {
     ept->readPos = ept->dataEnd = 0;
-    ept->skipping = 0;
     auto *p = static_cast<const char *>(bytes);
     OtpAsyMov(ept);
     while (count > 0) {
@@ -135,32 +127,23 @@ SInt16 OtpAsyResGet(OtpAsyEpt *ept, char *reply)
     char *b = ept->line;
     for (;;) {
         UInt32 end = OtpAsyLinEndFnd(b, ept->readPos, ept->dataEnd);
+        UInt32 length = end - ept->readPos;
+        // Unended, a line may still be short of its bound by the CR of a
+        // CR LF whose LF is yet to come.
+        if (length > kOtpAsyRplMax + (end < ept->dataEnd ? 0 : 1))
+            return OtpAsyFal(ept, kErrReplyLong);
         if (end < ept->dataEnd) {
-            if (ept->skipping)
-                std::memcpy(reply, ept->head, sizeof ept->head);
-            else
-                OtpAsyCpyLin(reply, b + ept->readPos, end - ept->readPos);
-            ept->skipping = 0;
+            std::memcpy(reply, b + ept->readPos, length);
+            reply[length] = 0;
             ept->readPos = end + (b[end] == '\n' ? 1 : 2);
             return 0;
         }
         if (ept->readPos == ept->dataEnd) {
             ept->readPos = ept->dataEnd = 0;
         } else if (ept->dataEnd > kOtpAsyLinSiz - kOtpAsyLinFre) {
-            UInt32 unread = ept->dataEnd - ept->readPos;
-            if (unread > kOtpAsyLinFre) {
-                // A line this long keeps its start; the rest up to its end is
-                // dropped.  The last byte stays: it may be the CR of a CR LF.
-                if (!ept->skipping)
-                    OtpAsyCpyLin(ept->head, b + ept->readPos, unread);
-                ept->skipping = 1;
-                b[0] = b[ept->dataEnd - 1];
-                unread = 1;
-            } else {
-                std::memmove(b, b + ept->readPos, unread);
-            }
+            std::memmove(b, b + ept->readPos, length);
             ept->readPos = 0;
-            ept->dataEnd = unread;
+            ept->dataEnd = length;
         }
         UInt32 got = 0;
         if (SInt16 err = OtpAsyRcvStpOne(ept, b + ept->dataEnd, kOtpAsyLinSiz - ept->dataEnd, &got, false))
@@ -190,14 +173,13 @@ SInt16 OtpAsyTxtGet(OtpAsyEpt *ept, Handle *text, OtpAsyChkFnc chunk, void *refe
     const bool streaming = chunk && !text;
     const UInt32 maxBytes = limit.bytes ? limit.bytes : kOtpAsyTxtMax;
     const UInt32 maxLines = limit.lines ? limit.lines : kOtpAsyTxtMax;
-    UInt32 held = ept->skipping ? 0 : ept->dataEnd - ept->readPos;
+    UInt32 held = ept->dataEnd - ept->readPos;
     Size capacity = Size(held) + kOtpAsyPce + 5;
     Handle h = NewHandle(capacity);
     if (!h)
         return OtpAsyFal(ept, kErrMemory);
     std::memcpy(*h, ept->line + ept->readPos, held);
     ept->readPos = ept->dataEnd = 0;
-    ept->skipping = 0;
     SInt16 err = 0;
     // Lines counted so far in the held bytes before `counted`.
     UInt32 lines = 0, counted = 0;

@@ -1,6 +1,6 @@
 // Commands, reply lines, dot-terminated replies and bulk sending over the
 // connection of a network job (codes as in tcp_connection.h).  Every buffer
-// that the server fills is bounded: a reply line is cut at kOtpAsyLinMax
+// that the server fills is bounded: a reply line holds at most kOtpAsyRplMax
 // characters, a dot-terminated reply grows in steps checked for memory.
 #pragma once
 
@@ -16,9 +16,10 @@
 [[nodiscard]] SInt16 OtpAsyTxtPutHdl(OtpAsyEpt *ept, Handle handle);
 
 // Reads one reply line (LF or CR LF ends it; a lone CR does not) into
-// `reply` (kOtpAsyLinMax + 1 bytes), NUL-terminated, cut at kOtpAsyLinMax
-// characters; the rest of a longer line is dropped.  Bytes that arrived
-// before the peer closed are read before kErrPeerClosed is answered.
+// `reply` (kOtpAsyRplMax + 1 bytes), NUL-terminated.  A line longer than
+// kOtpAsyRplMax characters is kErrReplyLong and ends the connection: cut
+// short, its start could read as another reply.  Bytes that arrived before
+// the peer closed are read before kErrPeerClosed is answered.
 [[nodiscard]] SInt16 OtpAsyResGet(OtpAsyEpt *ept, char *reply);
 
 // Sends `command` with CR LF and, when `reply` is given, reads the first

@@ -22,6 +22,7 @@ enum TlsWhy : SInt16 {
     kTlsWhyCertificate = 5,  // any other fault of the certificate
     kTlsWhyHandshake = 6,    // no common version or cipher, or the link broke
     kTlsWhyRefused = 7,      // the server offered TLS, then would not start it
+    kTlsWhyGone = 8,         // the server gave the account TLS before and no longer offers it
 };
 
 // The reasons' string list (plus the language base).

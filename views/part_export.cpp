@@ -224,7 +224,30 @@ void WeeExp_html_meta(std::string *html, const std::string &charset)
 {
     if (p.bodyLength == 0)
         return false;
-    return FleDecBhx(spec, p.body, p.bodyLength, toDesktop) == 0;
+    BhxDec dec;
+    FleDecBhxBeg(&dec, spec, toDesktop);
+    FleDecBhxPut(&dec, p.body, p.bodyLength);
+    if (FleDecBhxEnd(&dec) == 0)
+        return true;
+    // A fork whose checksum failed leaves its file whole: no file of this
+    // text is to be trusted, so it goes (the decoder removed any other).
+    if (dec.created && !dec.aborted) {
+        (void)FSpDelete(spec);  // a file never handed on only takes room
+        FleTmpAtaFdrDel(spec);
+    }
+    return false;
+}
+
+// A BinHex text that makes no file (lengths that lie, a text cut short, a
+// checksum that fails) is kept as it came: the text itself, with this
+// system's line ends, under the part's name; a program that reads BinHex
+// may judge it.
+[[nodiscard]] bool WeeExp_binhex_text(FSSpec *spec, const Part &p, UInt8 toDesktop)
+{
+    std::string text(p.body, p.bodyLength);
+    std::replace(text.begin(), text.end(), '\r', '\n');
+    *spec = FSSpec{};
+    return Put(spec, text.data(), UInt32(text.size()), kUnknown, kText, p, toDesktop);
 }
 
 [[nodiscard]] bool WeeExp_apple_double(FSSpec *spec, const Part &p, UInt8 toDesktop)
@@ -310,8 +333,12 @@ bool WeeExpPrt(const char *data, UInt32 size, const WeeCts *rec, UInt8 place, FS
     if (!PartGet(data, size, rec, &p))
         return false;
     *spec = FSSpec{};
-    if (!WeeExp_part(p, place, spec))
-        return false;
+    if (!WeeExp_part(p, place, spec)) {
+        if (rec->kind != kCtsAppHqx || !WeeExp_binhex_text(spec, p, place))
+            return false;
+        (void)FSpSetMediaType(spec, "application/mac-binhex40", std::string());  // unkept, it goes as its name says
+        return true;
+    }
     // What the part said of its bytes stays with them (a forward sends the
     // part's own type): a file system without the attributes keeps none.
     // An AppleDouble or BinHex part's type is that of its wrapping, not of

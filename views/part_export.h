@@ -5,7 +5,9 @@
 // Finder information beside it), or in "Attachments" (a forward's copy).  A part whose body is empty, or decodes to nothing, writes no
 // file.  Everything here comes from mail: lengths are checked against the
 // object's data, names never leave their folder (the store's temporary files
-// and decoders see to that).
+// and decoders see to that).  A BinHex part that makes no file (lengths that
+// lie, a text cut short, a checksum that fails) is written as it came, its
+// BinHex text under its name, and said to be application/mac-binhex40.
 #pragma once
 
 #include "platform/files/files.h"

@@ -75,7 +75,7 @@ void *DownloadBody(void *param)
 {
     auto w = static_cast<WindowRef>(param);
     Download *d = download;
-    char greeting[kOtpAsyLinMax + 1];
+    char greeting[kOtpAsyRplMax + 1];
     UInt32 count = 0;
     if ((d->err = OtpAsyOpn(w, d->server, kOtpAsyPrtPop)) == 0 &&
         (d->err = OtpAsyResGet(OtpAsyEptGet(w), greeting)) == 0 && (d->err = PopAsyUSER(w, "bulk")) == 0 &&

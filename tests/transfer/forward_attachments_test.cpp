@@ -624,6 +624,150 @@ TEST_F(FilesUnchanged, AnOpenedPartIsItsBytesUnderItsName)
 }
 
 
+// BinHex parts whose lengths lie (a data fork of 0x7FFFFFF0 bytes holding
+// 5, a fork that holds more than it claims, a resource fork of 0xFFFFFFFF
+// bytes) and one cut short, each under its name; a BinHex file whose own
+// name is a path of 36 bytes; a text file with a name of 1100 bytes.  The
+// BinHex texts are kept in OUT as <name>.
+const char kMakeLying[] = R"PY(
+import os, sys, struct, binascii
+from email.message import EmailMessage
+out = sys.argv[1]
+def binhex(name, data, dlen=None, rlen=0, cut=False):
+    crc = lambda b: binascii.crc_hqx(b, 0).to_bytes(2, 'big')
+    head = bytes([len(name)]) + name + b'\0' + b'TEXT' + b'ttxt' + b'\0\0' + struct.pack('>II', len(data) if dlen is None else dlen, rlen)
+    raw = head + crc(head) + data + crc(data) + crc(b'')
+    raw = raw.replace(b'\x90', b'\x90\x00')
+    raw += b'\0' * (-len(raw) % 3)
+    alphabet = b'!"#$%&\'()*+,-012345689@ABCDEFGHIJKLMNPQRSTUVXYZ[`abcdefhijklmpqr'
+    bits = ''.join('{:08b}'.format(b) for b in raw)
+    text = bytes(alphabet[int(bits[i:i + 6], 2)] for i in range(0, len(bits), 6))
+    if cut:
+        text = text[:len(text) * 2 // 3]
+    lines = b'\n'.join(text[i:i + 64] for i in range(0, len(text), 64))
+    return b'(This file must be converted with BinHex 4.0)\n\n:' + lines + (b'' if cut else b':') + b'\n'
+lying = [
+    ('huge.hqx', binhex(b'huge.txt', b'hello', dlen=0x7FFFFFF0)),
+    ('fewer.hqx', binhex(b'fewer.txt', b'hello', dlen=3)),
+    ('rsrc.hqx', binhex(b'rsrc.txt', b'hello', rlen=0xFFFFFFFF)),
+    ('cut.hqx', binhex(b'cut.txt', b'The inner file, cut short.\n' * 8, cut=True)),
+]
+msg = EmailMessage()
+msg['From'] = 'Mal <mal@x.example>'
+msg['To'] = 'me@example.jp'
+msg['Subject'] = 'Parts that lie'
+msg['Date'] = 'Tue, 15 Dec 2026 10:00:00 +0000'
+msg['Message-ID'] = '<lying.1@x.example>'
+msg.set_content('Parts that lie.\n')
+msg.add_attachment('long named\n', subtype='plain', disposition='attachment', filename='1100' + 'b' * 1092 + '.txt')
+for name, text in lying + [('escape.hqx', binhex(b'../../../../../../var/x/escape11.txt', b'Inside, not outside.\n'))]:
+    part = EmailMessage()
+    part.set_content(text, maintype='application', subtype='mac-binhex40', cte='7bit', disposition='attachment', filename=name)
+    msg.attach(part)
+    open(os.path.join(out, name), 'wb').write(text)
+open(os.path.join(out, 'lying.eml'), 'wb').write(msg.as_bytes())
+)PY";
+
+// Text with its line ends made LF and its last ones taken off.
+std::string Lines(std::string text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); i++)
+        if (text[i] != '\r' || (i + 1 < text.size() && text[i + 1] != '\n'))
+            out += text[i] == '\r' ? '\n' : text[i];
+    while (!out.empty() && out.back() == '\n')
+        out.pop_back();
+    return out;
+}
+
+// A BinHex part that makes no file goes on as it came: its BinHex text
+// under its name as application/mac-binhex40, in a forward (read back from
+// aiosmtpd by python3) and from the read window (the file its placard
+// opens); no file is made for what it only claims.  A BinHex file's own name
+// loses its folders before it is shortened, and a name of 1100 bytes is cut
+// keeping its extension.
+TEST_F(FilesUnchanged, LyingBinHexGoesAsItCameAndLongNamesKeepTheirExtension)
+{
+    const std::string made = root_ + "/lying";
+    std::filesystem::create_directories(made);
+    std::string out;
+    ASSERT_EQ(TestRun({std::string(test_common::kSystemPython), "-c", kMakeLying, made}, &out), 0) << out;
+    const std::vector<std::string> lying = {"huge.hqx", "fewer.hqx", "rsrc.hqx", "cut.hqx"};
+    const std::string message = FileBytes(made + "/lying.eml");
+    TocSmr *smr = InboxMessage(message, 0);
+    ASSERT_NE(smr, nullptr);
+    auto longName = [](const std::string &name) {
+        return name.size() > 10 && name.size() <= 255 && name.compare(0, 10, "1100bbbbbb") == 0 &&
+               name.compare(name.size() - 8, 8, "bbbb.txt") == 0;
+    };
+
+    SmtpSink sink;
+    ASSERT_NE(sink.port(), 0u);
+    MenuCommand(FolderWith(smr), MnuCmdQut(kForward));
+    WindowRef w = NewestDraftWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(LastReport(), 0) << "no part was left out";
+    const std::vector<std::string> attached = Attached(w);
+    ASSERT_EQ(attached.size(), 6u);
+    EXPECT_EQ(std::vector<std::string>(attached.begin() + 1, attached.end()),
+              (std::vector<std::string>{"huge.hqx", "fewer.hqx", "rsrc.hqx", "cut.hqx", "escape11.txt"}));
+    const auto messages = Send(w, sink);
+    ASSERT_EQ(messages.size(), 1u);
+    ScratchFolder dir("tovano-lying");
+    ReadMail mail;
+    ASSERT_TRUE(MailRead(messages[0].data, dir.path(), &mail)) << mail["error"];
+    for (const std::string &name : lying) {
+        SCOPED_TRACE(name);
+        const int n = PartNamed(mail, name);
+        ASSERT_GE(n, 0) << messages[0].data.substr(0, 4000);
+        EXPECT_EQ(mail[Key(n, "type")], "application/mac-binhex40");
+        EXPECT_EQ(Lines(mail.File(Key(n, "data"))), Lines(FileBytes(made + "/" + name))) << "its BinHex text";
+    }
+    const int escape = PartNamed(mail, "escape11.txt");
+    ASSERT_GE(escape, 0) << "the BinHex file's own name, its folders taken off";
+    EXPECT_EQ(mail.File(Key(escape, "data")), "Inside, not outside.\n");
+    bool longSent = false;
+    for (int n = 0; !mail[Key(n, "type")].empty(); n++)
+        longSent = longSent || (longName(mail[Key(n, "filename")]) && mail.File(Key(n, "data")) == "long named\n");
+    EXPECT_TRUE(longSent) << "the long name, cut, keeps .txt";
+
+    // Opened from the read window: the same files.
+    std::filesystem::remove_all(Temporary());
+    std::filesystem::create_directories(Temporary());
+    global_prf->red_mime = 1;
+    WindowRef reader = Reader(smr);
+    ASSERT_NE(reader, nullptr);
+    SizeWindow(reader, 700, 700, true);
+    Pump();
+    const std::vector<SInt32> placards = Placards(reader);
+    ASSERT_EQ(placards.size(), 6u);
+    // (The first, the long-named text, is the forward's case above.)
+    for (size_t i = 0; i < lying.size(); i++) {
+        SCOPED_TRACE(lying[i]);
+        const std::string path = OpenPlacard(reader, placards[i + 1]);
+        EXPECT_EQ(path, Temporary() + "/" + lying[i]);
+        EXPECT_EQ(Lines(FileBytes(path)), Lines(FileBytes(made + "/" + lying[i])));
+    }
+    const std::string inner = OpenPlacard(reader, placards[5]);
+    EXPECT_EQ(inner, Temporary() + "/escape11.txt");
+    EXPECT_EQ(FileBytes(inner), "Inside, not outside.\n");
+    WinRedCls(reader);
+
+    // Nothing was made past what the parts hold, nor outside the store's
+    // folders.
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(root_)) {
+        if (!entry.is_regular_file())
+            continue;
+        EXPECT_LT(entry.file_size(), 4 * 1024 * 1024u) << entry.path();
+        if (entry.path().filename() == "escape11.txt") {
+            const std::string at = entry.path().string();
+            EXPECT_TRUE(at.find("/Mail Spool/Attachments/") != std::string::npos ||
+                        at.find("/Mail Spool/Temporary/") != std::string::npos)
+                << at;
+        }
+    }
+}
+
 // Files attached from the Linux file system, in either set-up, each chosen
 // by clicking the dialog's row that shows its real name: a text says the
 // charset of its bytes (none when they are neither ASCII nor UTF-8), and a

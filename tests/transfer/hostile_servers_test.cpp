@@ -20,6 +20,11 @@
 #include "tests/transfer/net_job.h"
 #include "tests/transfer/pop3_servers.h"
 #include "tests/transfer/receive_fixture.h"
+#include "store/mailboxes.h"
+#include "store/message_parser.h"
+#include "store/toc_lookups.h"
+#include "store/toc_names.h"
+#include "transfer/pop3.h"
 #include "transfer/receive_messages.h"
 
 using namespace pop_script;
@@ -64,6 +69,24 @@ struct StoreLimit {
     explicit StoreLimit(UInt32 bytes) { global_rcv_max = bytes; }
     ~StoreLimit() { global_rcv_max = kRcvStoMax; }
 };
+
+// The most messages a listing is read for, lowered the same way.
+struct ListingLimit {
+    explicit ListingLimit(UInt32 messages) { global_pop_lis_max = messages; }
+    ~ListingLimit() { global_pop_lis_max = kPopLisMsgMax; }
+};
+
+// The most a mailbox's file may hold, lowered the same way.
+struct MailboxLimit {
+    explicit MailboxLimit(UInt32 bytes) { global_mbx_fil_max = bytes; }
+    ~MailboxLimit() { global_mbx_fil_max = kMbxFilMax; }
+};
+
+std::string FileBytes(const std::string &path)
+{
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+}
 
 }  // namespace
 
@@ -144,36 +167,56 @@ TEST_F(HostileServer, ListingsAsLongAsStatSaysAreRead)
     EXPECT_EQ(PavLstCnt(Status(aco)->entries), count);
 }
 
-// A message larger than a mailbox can hold is refused, however its server
-// listed it: the check ends with the alert of a message without end, nothing
-// of it is stored, what came before stays, and the next check passes it by
-// (it is marked so) and receives the message after it.  The store's limit is
-// lowered here; LIST's 4294967295 is past the real one.
+// A message larger than a mailbox can hold, or one that runs far past the
+// size LIST gave it, is refused however its server listed it: the alert
+// names the server and the message once, nothing of it is stored, it is
+// marked so that no later check fetches it, and the message after it is
+// received at the same check (on a new connection when the refused one was
+// cut off in the middle of its reply).  The store's limit is lowered here;
+// LIST's 4294967295 is past the real one.
 TEST_F(HostileServer, AMessageLargerThanAMailboxIsRefusedOnceAndPassedBy)
 {
     const std::string m1 = "From: a@x\r\nSubject: first\r\n\r\none\r\n";
     const std::string m3 = "From: c@x\r\nSubject: third\r\n\r\nthree\r\n";
     const std::string line = std::string(78, 'y') + "\r\n";
     const std::string uidl = "+OK\r\n1 uid-1\r\n2 uid-2\r\n3 uid-3\r\n.\r\n";
+    const std::vector<PopStep> third = {Expect("RETR 3"), Send("+OK\r\n" + m3 + ".\r\n"), Expect("QUIT"),
+                                        Send("+OK\r\n"), WaitClose()};
+    // The same account again on a new connection: only the third is new.
+    std::vector<PopStep> again = {Accept(), Send("+OK again\r\n"), Expect("CAPA"), Send("-ERR unknown\r\n"),
+                                  Expect("USER u"), Send("+OK\r\n"), Expect("PASS p"), Send("+OK\r\n"),
+                                  Expect("STAT"), Send("+OK 3 400000\r\n"), Expect("UIDL"), Send(uidl)};
+    again.insert(again.end(), third.begin(), third.end());
+    auto then = [](std::vector<PopStep> a, const std::vector<PopStep> &b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
     struct Case {
         const char *name;
         UInt32 storeMax;
         std::string listed2;
-        std::vector<PopStep> second;  // what the server does for message 2
+        std::vector<PopStep> second;  // what the server does for message 2 and after
+        std::uintmax_t tmpMax;        // the most "Inc.tmp" may have held meanwhile
     };
     const Case cases[] = {
-        // Listed small, it turns out too large only as it comes (and it
-        // stays within twice its listed size).
+        // Listed small, it runs on far past its size (within what a mailbox
+        // holds): cut off at twice its size and a megabyte.
+        {"overran", kRcvStoMax, "200",
+         then({Expect("RETR 2"), Send("+OK\r\nFrom: b@x\r\nSubject: liar\r\n\r\n"), Flood(line, 64 * 1024)}, again),
+         2 * 1024 * 1024},
+        // Listed within its bound, it turns out too large as it comes.
         {"streamed", 256 * 1024, "200000",
-         {Expect("RETR 2"), Send("+OK\r\nFrom: b@x\r\nSubject: huge\r\n\r\n"), Flood(line, 64 * 1024)}},
+         then({Expect("RETR 2"), Send("+OK\r\nFrom: b@x\r\nSubject: huge\r\n\r\n"), Flood(line, 64 * 1024)}, again),
+         256 * 1024 + 64 * 1024},
         // Listed past what a mailbox holds: not even asked for.
-        {"listed", kRcvStoMax, "4294967295", {Expect("QUIT"), Send("+OK\r\n"), WaitClose()}},
+        {"listed", kRcvStoMax, "4294967295", third, 0},
     };
     std::vector<std::string> filed;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         StoreLimit limit(c.storeMax);
         filed.push_back(CrLines("From: a@x\nSubject: first\n\none\n"));
+        filed.push_back(CrLines("From: c@x\nSubject: third\n\nthree\n"));
         Aco *aco = nullptr;
         const std::string tmp = SpoolPath("Mailbox/Inc.tmp");
         std::uintmax_t largest = 0;
@@ -191,6 +234,7 @@ TEST_F(HostileServer, AMessageLargerThanAMailboxIsRefusedOnceAndPassedBy)
             ASSERT_NE(pop.port(), 0u);
             const std::string server = LocalServer(pop.port());
             aco = Account(std::string("too big ") + c.name, server, "u", "p", false, true);
+            const UInt32 reports = DlgInfRptGet()->count;
             ASSERT_TRUE(Check(0, aco, [&] {
                 std::error_code ec;
                 const std::uintmax_t n = std::filesystem::file_size(tmp, ec);
@@ -198,25 +242,27 @@ TEST_F(HostileServer, AMessageLargerThanAMailboxIsRefusedOnceAndPassedBy)
                     largest = std::max(largest, n);
             }));
             EXPECT_EQ(pop.Finish(), "");
+            EXPECT_EQ(DlgInfRptGet()->count, reports + 1) << "told once";
             EXPECT_EQ(LastReport(), kErrPopTooLong);
             EXPECT_EQ(ReportParam(), server + ", message 2");
-            EXPECT_EQ(Stored(kMbxIdnInbox), filed);
-            EXPECT_LE(largest, std::uintmax_t(c.storeMax) + 64 * 1024) << "Inc.tmp never grew past the store's limit";
+            EXPECT_EQ(Stored(kMbxIdnInbox), filed) << "the message after it came at the same check";
+            EXPECT_LE(largest, c.tmpMax) << "Inc.tmp never grew past the bound";
             EXPECT_FALSE(std::filesystem::exists(tmp)) << "nothing of the message stays";
             ASSERT_NE(StatusEntry(aco, "uid-2"), nullptr);
             EXPECT_EQ(StatusEntry(aco, "uid-2")->flags & (kStsUdlRcv | kStsUdlBig), kStsUdlBig);
+            EXPECT_EQ(StatusEntry(aco, "uid-3")->flags & (kStsUdlRcv | kStsUdlBig), kStsUdlRcv);
         }
-        // The next check: the first is received already, the second passed by.
+        // The next check passes the second by and finds nothing new.
         ScriptedPop pop(LoggedIn({Expect("STAT"), Send("+OK 3 400000\r\n"), Expect("UIDL"), Send(uidl),
-                                  Expect("RETR 3"), Send("+OK\r\n" + m3 + ".\r\n"), Expect("QUIT"),
-                                  Send("+OK\r\n"), WaitClose()}));
+                                  Expect("QUIT"), Send("+OK\r\n"), WaitClose()}));
         ASSERT_NE(pop.port(), 0u);
         MoveStatus(aco, LocalServer(pop.port()));
         const UInt32 reports = DlgInfRptGet()->count;
         ASSERT_TRUE(Check(0, aco));
         EXPECT_EQ(pop.Finish(), "");
-        EXPECT_EQ(DlgInfRptGet()->count, reports) << "nothing failed";
-        filed.push_back(CrLines("From: c@x\nSubject: third\n\nthree\n"));
+        if (DlgInfRptGet()->count != reports) {
+            EXPECT_EQ(DlgInfRptGet()->code, kNteNoNewMail) << "no failure";
+        }
         EXPECT_EQ(Stored(kMbxIdnInbox), filed);
         EXPECT_EQ(StatusEntry(aco, "uid-2")->flags & (kStsUdlRcv | kStsUdlBig), kStsUdlBig);
         FleAcoFlgSet(aco, kAcoFlgAll, false);
@@ -255,6 +301,129 @@ TEST_F(HostileServer, ApopAnswersOnlyAStandardTimeStamp)
     if (DlgInfRptGet()->count != reports) {
         EXPECT_EQ(DlgInfRptGet()->code, kNteNoNewMail) << "no failure";
     }
+}
+
+// A greeting as long as the standards allow, its APOP time stamp at its
+// end, is read whole: the login is the stamp's digest (one of 324 bytes, and
+// one of 512).  One a character longer is refused as too long rather than
+// cut (its cut start would read as a greeting without a stamp): nothing is
+// sent, and the alert names the server.
+TEST_F(HostileServer, GreetingsAsLongAsTheStandardAllowsAreReadWhole)
+{
+    const std::string stamp = "<1896.697170952@dbc.mtview.ca.us>";
+    char digest[kMd5HexSiz];
+    ASSERT_EQ(Md5Gen(stamp.c_str(), "p", digest), 1);
+    auto greeting = [&](size_t length) { return "+OK " + std::string(length - 5 - stamp.size(), 'g') + " " + stamp; };
+    for (const size_t length : {size_t(324), size_t(512)}) {
+        SCOPED_TRACE(length);
+        ASSERT_EQ(greeting(length).size(), length);
+        ScriptedPop pop(Greeted(greeting(length) + "\r\n",
+                                {Expect(std::string("APOP u ") + digest), Send("+OK\r\n"), Expect("STAT"),
+                                 Send("+OK 0 0\r\n"), Expect("QUIT"), Send("+OK\r\n"), WaitClose()}));
+        ASSERT_NE(pop.port(), 0u);
+        Aco *aco = Account("long greeting", LocalServer(pop.port()), "u", "p", true, true);
+        const UInt32 reports = DlgInfRptGet()->count;
+        ASSERT_TRUE(Check(0, aco));
+        EXPECT_EQ(pop.Finish(), "") << "the stamp at the greeting's end was the one answered";
+        if (DlgInfRptGet()->count != reports) {
+            EXPECT_EQ(DlgInfRptGet()->code, kNteNoNewMail) << "no failure";
+        }
+        FleAcoFlgSet(aco, kAcoFlgAll, false);
+    }
+    ScriptedPop pop({Send(greeting(513) + "\r\n"), ExpectEof()});
+    ASSERT_NE(pop.port(), 0u);
+    const std::string server = LocalServer(pop.port());
+    Aco *aco = Account("too long greeting", server, "u", "p", true, true);
+    ASSERT_TRUE(Check(0, aco));
+    EXPECT_EQ(pop.Finish(), "") << "nothing was sent";
+    EXPECT_EQ(LastReport(), kErrReplyLong);
+    EXPECT_EQ(ReportParam(), server);
+}
+
+// A STAT that counts two billion messages does not let a listing grow to
+// the general bound: a listing is read for no more messages than a mailbox
+// keeps (lowered here to 100), so one without end stops soon after, with
+// the alert naming the server.
+TEST_F(HostileServer, AListingIsBoundByWhatAMailboxHoldsWhateverStatSays)
+{
+    ListingLimit limit(100);
+    const std::string uidLine = "7 " + std::string(60, 'u') + "\r\n";
+    for (const char *listing : {"UIDL", "LIST"}) {
+        SCOPED_TRACE(listing);
+        std::vector<PopStep> steps = {Expect("STAT"), Send("+OK 2000000000 4000000000\r\n"), Expect("UIDL")};
+        if (std::string(listing) == "LIST")
+            steps.insert(steps.end(), {Send("+OK\r\n1 a\r\n2 b\r\n.\r\n"), Expect("LIST")});
+        // 32 MiB: what the socket's buffers take besides is far less, and
+        // 100 messages' listing far less again; STAT's count would have let
+        // the program read it all (and on to the general bound).
+        steps.insert(steps.end(), {Send("+OK\r\n"), Flood(uidLine, 32 * 1024)});
+        ScriptedPop pop(LoggedIn(steps));
+        ASSERT_NE(pop.port(), 0u);
+        const std::string server = LocalServer(pop.port());
+        Aco *aco = Account(std::string("liar ") + listing, server, "u", "p", false, true);
+        ASSERT_TRUE(Check(0, aco));
+        EXPECT_EQ(pop.Finish(), "") << "the program stopped reading at its bound";
+        EXPECT_EQ(LastReport(), kErrReplyLong);
+        EXPECT_EQ(ReportParam(), server);
+        FleAcoFlgSet(aco, kAcoFlgAll, false);
+    }
+}
+
+// Filing that would take a mailbox's file past what its offsets reach is
+// refused (the bound lowered here): the alert names the mailbox, the
+// message stays on the server (no DELE, though the account keeps nothing
+// there) and is not marked received, and the mailbox's file and table are
+// as they were.  The next check, with room again, receives it.
+TEST_F(HostileServer, FilingPastWhatAMailboxFileHoldsIsRefused)
+{
+    const std::string m1 = "From: a@x\r\nSubject: first\r\n\r\none\r\n";
+    const std::string m2 = "From: b@x\r\nSubject: second\r\n\r\n" + std::string(400, 's') + "\r\n";
+    {
+        ScriptedPop pop(LoggedIn({Expect("STAT"), Send("+OK 1 40\r\n"), Expect("UIDL"), Send("+OK\r\n1 full-1\r\n.\r\n"),
+                                  Expect("LIST"), Send("+OK\r\n1 40\r\n.\r\n"), Expect("RETR 1"),
+                                  Send("+OK\r\n" + m1 + ".\r\n"), Expect("DELE 1"), Send("+OK\r\n"), Expect("QUIT"),
+                                  Send("+OK\r\n"), WaitClose()}));
+        ASSERT_NE(pop.port(), 0u);
+        Aco *aco = Account("full", LocalServer(pop.port()), "u", "p", false, false);
+        ASSERT_TRUE(Check(0, aco));
+        EXPECT_EQ(pop.Finish(), "");
+        FleAcoFlgSet(aco, kAcoFlgAll, false);
+        PavLstFre(global_sts->list, FleStsFreEmt, 1);  // only the next account's status is followed below
+    }
+    Mbx *inbox = FleMbxFndBid(kMbxIdnInbox, nullptr, nullptr);
+    ASSERT_NE(inbox, nullptr);
+    Str63 name;
+    FleTocFilNam(FleTocFndBid(inbox), 0, name);
+    const std::string file = SpoolPath("Mailbox/" + std::string(reinterpret_cast<const char *>(name + 1), name[0]));
+    const std::string before = FileBytes(file);
+    ASSERT_FALSE(before.empty());
+    const std::vector<std::string> stored = Stored(kMbxIdnInbox);
+    ASSERT_EQ(stored.size(), 1u);
+    Aco *again = nullptr;
+    {
+        MailboxLimit limit(UInt32(before.size() + 200));
+        ScriptedPop pop(LoggedIn({Expect("STAT"), Send("+OK 1 440\r\n"), Expect("UIDL"), Send("+OK\r\n1 full-2\r\n.\r\n"),
+                                  Expect("LIST"), Send("+OK\r\n1 440\r\n.\r\n"), Expect("RETR 1"),
+                                  Send("+OK\r\n" + m2 + ".\r\n"), Expect("QUIT"), Send("+OK\r\n"), WaitClose()}));
+        ASSERT_NE(pop.port(), 0u);
+        Aco *aco = again = Account("full again", LocalServer(pop.port()), "u", "p", false, false);
+        ASSERT_TRUE(Check(0, aco));
+        EXPECT_EQ(pop.Finish(), "") << "no DELE: the message stays on the server";
+        EXPECT_EQ(LastReport(), kErrMailboxFull);
+        EXPECT_EQ(ReportParam(), std::string(reinterpret_cast<const char *>(inbox->name + 1), inbox->name[0]));
+        EXPECT_EQ(FileBytes(file), before) << "the mailbox's file is as it was";
+        EXPECT_EQ(Stored(kMbxIdnInbox), stored);
+        ASSERT_NE(StatusEntry(aco, "full-2"), nullptr);
+        EXPECT_EQ(StatusEntry(aco, "full-2")->flags & kStsUdlRcv, 0u) << "not received";
+    }
+    ScriptedPop pop(LoggedIn({Expect("STAT"), Send("+OK 1 440\r\n"), Expect("UIDL"), Send("+OK\r\n1 full-2\r\n.\r\n"),
+                              Expect("RETR 1"), Send("+OK\r\n" + m2 + ".\r\n"), Expect("DELE 1"), Send("+OK\r\n"),
+                              Expect("QUIT"), Send("+OK\r\n"), WaitClose()}));
+    ASSERT_NE(pop.port(), 0u);
+    MoveStatus(again, LocalServer(pop.port()));
+    ASSERT_TRUE(Check(0, again));
+    EXPECT_EQ(pop.Finish(), "") << "with room again it is received";
+    EXPECT_EQ(Stored(kMbxIdnInbox).size(), 2u);
 }
 
 // A server that ends its lines with a LF alone: each LF ends a line, as

@@ -148,11 +148,11 @@ TEST(OutgoingHeaders, TheBlockIsSentAfterData)
     job.mode = kPgsModSnd;
     job.body = [&](WindowRef w) {
         auto cmd = [&](const char *line, const char *code) {
-            char reply[kOtpAsyLinMax + 1] = {};
+            char reply[kOtpAsyRplMax + 1] = {};
             SInt16 e = OtpAsyCmd(OtpAsyEptGet(w), line, reply);
             return e ? e : SInt16(std::strncmp(reply, code, 3) ? 1 : 0);
         };
-        char greeting[kOtpAsyLinMax + 1];
+        char greeting[kOtpAsyRplMax + 1];
         err = OtpAsyOpn(w, LocalServer(sink.port()).c_str(), kOtpAsyPrtSmt);
         if (!err)
             err = OtpAsyResGet(OtpAsyEptGet(w), greeting);

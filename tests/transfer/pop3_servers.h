@@ -28,6 +28,7 @@ inline PopStep WaitClose() { return {"wait_close", {}}; }
 inline PopStep ExpectEof() { return {"expect_eof", {}}; }
 inline PopStep Drain(int bytes) { return {"drain", {}, bytes}; }
 inline PopStep Flood(std::string t, int kib) { return {"flood", std::move(t), kib}; }
+inline PopStep Accept() { return {"accept", {}}; }
 }  // namespace pop_script
 
 class ScriptedPop {

@@ -17,9 +17,11 @@ each a list whose first item names it:
   ["drain", n]                 read exactly n bytes (no line structure)
   ["flood", text, kib]         send the text again and again until the client
                                closes; an error once `kib` KiB went out
+  ["accept"]                   close this connection and take the next one
 Listens on 127.0.0.1 at a free port, prints the port on the first line of
-its output, serves one connection, and exits 0 when the script ran to its
-end, 1 with a message on stderr otherwise.  Every wait is bounded.
+its output, serves one connection (more with "accept"), and exits 0 when
+the script ran to its end, 1 with a message on stderr otherwise.  Every wait
+is bounded.
 """
 import json
 import socket
@@ -103,6 +105,11 @@ def main():
             except (BrokenPipeError, ConnectionResetError):
                 continue  # the client stopped it: the step is done
             raise RuntimeError("the client took %d bytes without stopping" % sent)
+        elif kind == "accept":
+            if conn is not None:
+                conn.close()
+            conn, _ = listener.accept()
+            pending = b""
         elif kind == "wait_close":
             conn.settimeout(LIMIT)
             try:

@@ -218,6 +218,81 @@ TEST_F(SecureReceive, AServerThatRefusesPlainLoginsStillTakesTheProgram)
 
 namespace {
 
+// Whether the account as the accounts file now holds it has the flag.
+bool StoredFlag(const Aco *aco, long bit)
+{
+    AcoGbl read{};
+    read.cmn = FleAcoCmnNew();
+    read.accounts = PavLstNew(0);
+    AcoGbl *kept = global_aco;
+    global_aco = &read;
+    const SInt16 err = FleAcoFioRed();
+    const Aco *found = FleAcoFndBid(FleAcoIdn(aco));
+    const bool on = err == 0 && found && FleAcoFlgTst(found, bit);
+    FleAcoQuoFre();
+    FleAcoFreAll(read.accounts);
+    std::free(read.accounts);
+    FleAcoFreCmn(read.cmn);
+    global_aco = kept;
+    return on;
+}
+
+}  // namespace
+
+// An account whose POP server has given it TLS remembers it, in the
+// accounts file at once.  When that server (or someone on the path) later
+// stops offering STLS, whether its CAPA says nothing of it or fails, the
+// check sends nothing of the login (neither USER and PASS nor APOP) and the
+// alert names the server and says why.  An account whose server never
+// offered TLS logs in at the same server in the clear as before.
+TEST_F(SecureReceive, AServerThatGaveTlsAndNoLongerOffersItGetsNoPassword)
+{
+    using namespace pop_script;
+    const std::string secure = dovecot().host() + ":" + std::to_string(dovecot().port());
+    for (const bool apop : {false, true}) {
+        SCOPED_TRACE(apop ? "APOP" : "USER and PASS");
+        Aco *aco = Account(apop ? "downgraded apop" : "downgraded", secure, "reader", "pass word", apop, true);
+        EXPECT_FALSE(FleAcoFlgTst(aco, kAcoFlgPopTls));
+        const UInt32 reports = DlgInfRptGet()->count;
+        ASSERT_TRUE(Check(0, aco));
+        if (DlgInfRptGet()->count != reports) {
+            EXPECT_EQ(DlgInfRptGet()->code, kNteNoNewMail) << ReportParam();
+        }
+        EXPECT_TRUE(FleAcoFlgTst(aco, kAcoFlgPopTls)) << "the account remembers its server's TLS";
+        EXPECT_TRUE(StoredFlag(aco, kAcoFlgPopTls)) << "and the accounts file holds it";
+
+        const std::vector<std::vector<PopStep>> downgrades = {
+            {Send("+OK ready <1896.697170952@dbc.mtview.ca.us>\r\n"), Expect("CAPA"), Send("-ERR unknown\r\n"),
+             ExpectEof()},
+            {Send("+OK ready <1896.697170952@dbc.mtview.ca.us>\r\n"), Expect("CAPA"),
+             Send("+OK\r\nUSER\r\nUIDL\r\n.\r\n"), ExpectEof()},
+        };
+        for (const auto &steps : downgrades) {
+            ScriptedPop plain(steps);
+            ASSERT_NE(plain.port(), 0u);
+            std::free(aco->txt[kAcoTxtPop]);
+            aco->txt[kAcoTxtPop] = strdup(LocalServer(plain.port()).c_str());
+            ASSERT_TRUE(Check(0, aco));
+            EXPECT_EQ(plain.Finish(), "") << "nothing was sent after CAPA";
+            EXPECT_EQ(LastReport(), kErrConnect);
+            EXPECT_EQ(ReportParam(), "127.0.0.1: " + Reason(kTlsWhyGone));
+            EXPECT_TRUE(FleAcoFlgTst(aco, kAcoFlgPopTls)) << "still remembered";
+        }
+        FleAcoFlgSet(aco, kAcoFlgAll, false);
+    }
+    // Never given TLS: the same plain server takes the login as before.
+    ScriptedPop plain({Send("+OK ready\r\n"), Expect("CAPA"), Send("-ERR unknown\r\n"), Expect("USER reader"),
+                       Send("+OK\r\n"), Expect("PASS pass word"), Send("+OK\r\n"), Expect("STAT"),
+                       Send("+OK 0 0\r\n"), Expect("QUIT"), Send("+OK\r\n"), WaitClose()});
+    ASSERT_NE(plain.port(), 0u);
+    Aco *fresh = Account("never secure", LocalServer(plain.port()), "reader", "pass word", false, true);
+    ASSERT_TRUE(Check(0, fresh));
+    EXPECT_EQ(plain.Finish(), "");
+    EXPECT_FALSE(FleAcoFlgTst(fresh, kAcoFlgPopTls));
+}
+
+namespace {
+
 struct RefusedCase {
     const char *name;
     TlsWhy why;
@@ -400,6 +475,51 @@ TEST_F(SecureSmtp, AServerWithoutTlsIsStillSpokenToInTheClear)
     EXPECT_EQ(got[0].login, "sender");
 }
 
+// The same for the SMTP server: once it has given the account TLS
+// (STARTTLS, or its TLS port), a session where it offers no STARTTLS goes
+// no further than EHLO: neither AUTH nor the message is sent, the alert
+// names the server.  Without AUTH too: the server that secured the mail
+// before is not given it in the clear.
+TEST_F(SecureSmtp, AServerThatGaveTlsAndNoLongerOffersItGetsNoLoginAndNoMessage)
+{
+    using namespace pop_script;
+    const TestAuthority &ca = TestAuthority::Get();
+    Aco *aco = account_->aco();
+    for (const bool auth : {true, false}) {
+        SCOPED_TRACE(auth ? "AUTH" : "no AUTH");
+        FleAcoFlgSet(aco, kAcoFlgSmtTls, false);
+        FleAcoFlgSet(aco, kAcoFlgAut, false);
+        if (auth)
+            account_->UseAuth("sender", "pass word");
+        {
+            SmtpSink sink({"--auth", "sender", "pass word", "--starttls", ca.good(), ca.key()});
+            ASSERT_NE(sink.port(), 0u);
+            std::string param;
+            ASSERT_EQ(Deliver("localhost:" + std::to_string(sink.port()), &param), 0) << param;
+            ASSERT_EQ(sink.Messages().size(), 1u);
+            EXPECT_EQ(sink.Messages()[0].tls, "yes");
+        }
+        EXPECT_TRUE(FleAcoFlgTst(aco, kAcoFlgSmtTls));
+        const struct {
+            const char *name;
+            std::vector<PopStep> steps;
+        } downgrades[] = {
+            {"EHLO without STARTTLS",
+             {Send("220 ready\r\n"), ExpectAny(), Send("250-hi\r\n250-AUTH LOGIN\r\n250 8BITMIME\r\n"), ExpectEof()}},
+            {"no EHLO at all", {Send("220 ready\r\n"), ExpectAny(), Send("502 not known\r\n"), ExpectEof()}},
+        };
+        for (const auto &d : downgrades) {
+            SCOPED_TRACE(d.name);
+            ScriptedPop plain(d.steps);
+            ASSERT_NE(plain.port(), 0u);
+            std::string param;
+            EXPECT_EQ(Deliver(LocalServer(plain.port()), &param), kErrConnect);
+            EXPECT_EQ(param, "127.0.0.1: " + Reason(kTlsWhyGone));
+            EXPECT_EQ(plain.Finish(), "") << "nothing after EHLO";
+        }
+    }
+}
+
 TEST_F(SecureSmtp, PopBeforeSmtpLogsInAsTheReceiveJobDoes)
 {
     PrivateDovecot &dovecot = PrivateDovecot::Secure();
@@ -455,7 +575,7 @@ TEST(SecureWait, AHandshakeThatHangsStaysCancellableAndStalls)
         std::chrono::steady_clock::time_point stlsAt;
         NetJob job;
         job.body = [&](WindowRef w) {
-            char greeting[kOtpAsyLinMax + 1];
+            char greeting[kOtpAsyRplMax + 1];
             err = OtpAsyOpn(w, LocalServer(server.port()).c_str(), kOtpAsyPrtPop);
             if (!err)
                 err = OtpAsyResGet(OtpAsyEptGet(w), greeting);

@@ -40,7 +40,7 @@ void Connected(ScriptedPop &server, const std::function<void(WindowRef, OtpAsyEp
     j.body = [&](WindowRef w) {
         ASSERT_EQ(OtpAsyOpn(w, LocalServer(server.port()).c_str(), kOtpAsyPrtPop), 0);
         OtpAsyEpt *ept = OtpAsyEptGet(w);
-        char line[kOtpAsyLinMax + 1];
+        char line[kOtpAsyRplMax + 1];
         ASSERT_EQ(OtpAsyResGet(ept, line), 0);
         ASSERT_STREQ(line, "+OK ready");
         then(w, ept);
@@ -80,31 +80,47 @@ TEST_F(Tcp, ServerTextsGiveHostAndPort)
     EXPECT_EQ(OtpAsyHstPrs(longHost.c_str(), 110, host, sizeof host, &port), kErrLookup);
 }
 
-// Reply lines: long ones are cut at 255 characters (the whole start kept,
-// whatever the length); LF alone ends a line, a lone CR does not.
-TEST_F(Tcp, ReplyLinesAreCutAt255CharactersKeepingTheirStart)
+// Reply lines: every line the standards allow (512 characters) is read
+// whole; LF alone ends a line, a lone CR does not.  A longer line is refused
+// as too long, whatever its length, never cut into a shorter reply: the
+// connection ends there without QUIT.
+TEST_F(Tcp, ReplyLinesAreReadWholeUpTo512CharactersAndLongerOnesRefused)
 {
     std::string l300 = "+OK " + std::string(296, 'a');
-    std::string l5000 = "+OK ";
-    for (int i = 0; l5000.size() < 5000; i++)
-        l5000 += char('a' + i % 26);
-    ScriptedPop server({Send(kGreeting), Send(l300 + "\r\n"), Send(l5000 + "\r\n+OK after\n"), Send("ab\rcd\r\n"),
+    std::string l512 = "+OK ";
+    for (int i = 0; l512.size() < 512; i++)
+        l512 += char('a' + i % 26);
+    ScriptedPop server({Send(kGreeting), Send(l300 + "\r\n"), Send(l512 + "\r\n+OK after\n"), Send("ab\rcd\r\n"),
                         Send("+OK end\r\n"), Expect("QUIT"), Send("+OK bye\r\n"), ExpectEof()});
     std::vector<std::string> got;
     Connected(server, [&](WindowRef, OtpAsyEpt *ept) {
-        char line[kOtpAsyLinMax + 1];
+        char line[kOtpAsyRplMax + 1];
         for (int i = 0; i < 5; i++) {
             ASSERT_EQ(OtpAsyResGet(ept, line), 0);
             got.push_back(line);
         }
     });
     ASSERT_EQ(got.size(), 5u);
-    EXPECT_EQ(got[0], l300.substr(0, 255));
-    EXPECT_EQ(got[1], l5000.substr(0, 255)) << "a line longer than the buffer keeps its start";
+    EXPECT_EQ(got[0], l300);
+    EXPECT_EQ(got[1], l512) << "a line as long as the standards allow is whole";
     EXPECT_EQ(got[2], "+OK after");
     EXPECT_EQ(got[3], "ab\rcd");
     EXPECT_EQ(got[4], "+OK end");
     EXPECT_EQ(server.Finish(), "") << "QUIT on the sound connection";
+
+    for (const std::string &tail : {std::string(509, 'b'), std::string(5000, 'c')}) {
+        SCOPED_TRACE(tail.size());
+        for (const char *end : {"\r\n", "\n"}) {
+            ScriptedPop longer({Send(kGreeting), Send("+OK " + tail + end + "+OK next\r\n"), ExpectEof()});
+            SInt16 err = -1;
+            Connected(longer, [&](WindowRef, OtpAsyEpt *ept) {
+                char line[kOtpAsyRplMax + 1];
+                err = OtpAsyResGet(ept, line);
+            });
+            EXPECT_EQ(err, kErrReplyLong);
+            EXPECT_EQ(longer.Finish(), "") << "the connection ended without a QUIT";
+        }
+    }
 }
 
 TEST_F(Tcp, BytesTricklingInKeepTheProgramLiveAndNeverTimeOut)
@@ -119,7 +135,7 @@ TEST_F(Tcp, BytesTricklingInKeepTheProgramLiveAndNeverTimeOut)
     Connected(
         server,
         [&](WindowRef, OtpAsyEpt *ept) {
-            char line[kOtpAsyLinMax + 1];
+            char line[kOtpAsyRplMax + 1];
             passesBefore = job.mainPasses;
             err = OtpAsyCmd(ept, "NOOP", line);
             got = line;
@@ -140,7 +156,7 @@ TEST_F(Tcp, AReplyFollowedByACloseIsReadBeforeTheClose)
         // Let the close arrive before the reply is read.
         for (int i = 0; i < 1000000 && (wait = OtpAsyNul(ept, 0)) == 0; i++) {
         }
-        char line[kOtpAsyLinMax + 1];
+        char line[kOtpAsyRplMax + 1];
         first = OtpAsyResGet(ept, line);
         line1 = line;
         second = OtpAsyResGet(ept, line);
@@ -158,7 +174,7 @@ TEST_F(Tcp, SilenceFailsAfterTheStallTimeAndSkipsQuit)
     OtpAsyStlSet(30);
     SInt16 err = -1;
     Connected(server, [&](WindowRef, OtpAsyEpt *ept) {
-        char line[kOtpAsyLinMax + 1];
+        char line[kOtpAsyRplMax + 1];
         err = OtpAsyCmd(ept, "STAT", line);
         EXPECT_NE(ept->bits.state & kOtpAsyAbt, 0u);
     });
@@ -191,7 +207,7 @@ TEST_F(Tcp, ACancelEndsAWaitAtOnce)
     Connected(
         server,
         [&](WindowRef, OtpAsyEpt *ept) {
-            char line[kOtpAsyLinMax + 1];
+            char line[kOtpAsyRplMax + 1];
             ASSERT_EQ(OtpAsyCmd(ept, "STAT", nullptr), 0);
             waiting = true;
             err = OtpAsyResGet(ept, line);
@@ -222,7 +238,7 @@ TEST_F(Tcp, DotTerminatedRepliesWholeAndStreamed)
             std::string text;
             SInt16 err = -1;
             Connected(server, [&](WindowRef, OtpAsyEpt *ept) {
-                char line[kOtpAsyLinMax + 1];
+                char line[kOtpAsyRplMax + 1];
                 ASSERT_EQ(OtpAsyCmd(ept, "RETR 1", line), 0);
                 if (streamed) {
                     err = OtpAsyTxtGet(
@@ -253,7 +269,7 @@ TEST_F(Tcp, OnlyTheDotLineIsAnEmptyText)
     ScriptedPop server({Send(kGreeting), Expect("TOP 1 0"), Send("+OK\r\n.\r\n"), Expect("QUIT"), Send("+OK\r\n")});
     std::string text = "unset";
     Connected(server, [&](WindowRef, OtpAsyEpt *ept) {
-        char line[kOtpAsyLinMax + 1];
+        char line[kOtpAsyRplMax + 1];
         ASSERT_EQ(OtpAsyCmd(ept, "TOP 1 0", line), 0);
         Handle h = nullptr;
         ASSERT_EQ(OtpAsyTxtGet(ept, &h, nullptr, nullptr), 0);
@@ -272,7 +288,7 @@ TEST_F(Tcp, AReplyCutOffByACloseOrAResetFails)
                             reset ? Reset() : Close()});
         SInt16 err = -1;
         Connected(server, [&](WindowRef, OtpAsyEpt *ept) {
-            char line[kOtpAsyLinMax + 1];
+            char line[kOtpAsyRplMax + 1];
             ASSERT_EQ(OtpAsyCmd(ept, "RETR 1", line), 0);
             Handle h = nullptr;
             err = OtpAsyTxtGet(ept, &h, nullptr, nullptr);
@@ -362,7 +378,7 @@ TEST_F(Tcp, AnOverlongCommandIsRefusedAndNothingIsSent)
     ScriptedPop server({Send(kGreeting), Expect("NOOP"), Send("+OK\r\n"), Expect("QUIT"), Send("+OK\r\n")});
     SInt16 longErr = -1, after = -1;
     Connected(server, [&](WindowRef, OtpAsyEpt *ept) {
-        char line[kOtpAsyLinMax + 1];
+        char line[kOtpAsyRplMax + 1];
         std::string command(256, 'X');
         longErr = OtpAsyCmd(ept, command.c_str(), line);
         after = OtpAsyCmd(ept, "NOOP", line);
@@ -384,7 +400,7 @@ TEST_F(Tcp, BulkSendingAdvancesTheBarByTheBytesTaken)
         WinPgsBarSetTot(w, size);
         ASSERT_EQ(OtpAsyTxtPutPtr(ept, block.data(), UInt32(size)), 0);
         bar = WinPgsRfcGet(w)->barJob;
-        char line[kOtpAsyLinMax + 1];
+        char line[kOtpAsyRplMax + 1];
         ASSERT_EQ(OtpAsyResGet(ept, line), 0);
         reply = line;
     });

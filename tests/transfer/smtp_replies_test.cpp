@@ -1,0 +1,168 @@
+// What the send job makes of SMTP replies that a server may lawfully give, or
+// that a liar gives: reply lines as long as the standard allows (read whole)
+// and longer ones (refused as too long, the server named); a sender refused
+// for a while (the message stays queued and goes later with its own
+// sender) and one refused for good (one more try with the empty sender).
+// The server is the tests' scripted one, or aiosmtpd read back by python3;
+// the drafts' marks are read back from the store.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/error_codes.h"
+#include "store/mailboxes.h"
+#include "store/store_reports.h"
+#include "tests/transfer/net_job.h"
+#include "tests/transfer/pop3_servers.h"
+#include "tests/transfer/send_fixture.h"
+#include "transfer/send_job.h"
+#include "transfer/smtp.h"
+
+using namespace pop_script;
+
+namespace {
+
+constexpr UInt32 kRunFlags = kSmrSndWait | kSmrSndNow;
+
+std::string PendingParam()
+{
+    ConstStr255Param p = DlgInfPrmGet();
+    return std::string(reinterpret_cast<const char *>(p + 1), p[0]);
+}
+
+// A reply line of exactly `length` characters (its line end not counted)
+// beginning with `head`.
+std::string LineOf(const std::string &head, size_t length) { return head + std::string(length - head.size(), 'r'); }
+
+class SmtpReplies : public SendStoreTest {
+protected:
+    // The envelope of one message to a@example.com from the account's
+    // sender against the scripted server; its code.
+    SInt16 Envelope(unsigned port)
+    {
+        account_->SetText(kAcoTxtSmt, LocalServer(port));
+        const AdsEnt *to = AdsParOne("a@example.com");
+        SInt16 err = -1;
+        NetJob job;
+        job.mode = kPgsModSnd;
+        job.body = [&](WindowRef w) { err = ThrCmdSndSmtInt(w, "t@example.jp", &to, 1, nullptr); };
+        EXPECT_TRUE(RunNetJob(job));
+        return err;
+    }
+    // The greeting and EHLO of a server that offers nothing, then `more`.
+    static std::vector<PopStep> Greeted(const std::string &greeting, const std::string &ehlo,
+                                        const std::vector<PopStep> &more)
+    {
+        std::vector<PopStep> steps = {Send(greeting), ExpectAny(), Send(ehlo)};
+        steps.insert(steps.end(), more.begin(), more.end());
+        return steps;
+    }
+};
+
+}  // namespace
+
+// Every reply line up to 512 characters is read whole: a greeting, an EHLO
+// line and a reply to MAIL FROM of that length pass.  One character more is
+// refused as too long, whatever step meets it, and the alert names the
+// server; the connection ends there (no QUIT).
+TEST_F(SmtpReplies, LinesAsLongAsTheStandardAllowsAreReadWholeAndLongerOnesRefused)
+{
+    const std::string greeting = LineOf("220 ", 512) + "\r\n";
+    const std::string ehlo = LineOf("250-", 512) + "\r\n250 fine\r\n";
+    {
+        ScriptedPop server(Greeted(greeting, ehlo,
+                                   {Expect("MAIL FROM:<t@example.jp>"), Send(LineOf("250 ", 512) + "\r\n"),
+                                    Expect("RCPT TO:<a@example.com>"), Send("250 ok\r\n"), Expect("DATA"),
+                                    Send("354 go\r\n"), Expect("QUIT"), Send("221 bye\r\n"), WaitClose()}));
+        ASSERT_NE(server.port(), 0u);
+        EXPECT_EQ(Envelope(server.port()), 0) << PendingParam();
+        EXPECT_EQ(server.Finish(), "");
+    }
+    const std::string tooLong = LineOf("250 ", 513) + "\r\n";
+    const struct {
+        const char *step;
+        std::vector<PopStep> steps;
+    } cases[] = {
+        {"greeting", {Send(LineOf("220 ", 513) + "\r\n"), ExpectEof()}},
+        {"EHLO", Greeted(greeting, LineOf("250-", 513) + "\r\n250 fine\r\n", {ExpectEof()})},
+        {"MAIL FROM", Greeted(greeting, ehlo, {Expect("MAIL FROM:<t@example.jp>"), Send(tooLong), ExpectEof()})},
+        {"RCPT TO",
+         Greeted(greeting, ehlo,
+                 {Expect("MAIL FROM:<t@example.jp>"), Send("250 ok\r\n"), Expect("RCPT TO:<a@example.com>"),
+                  Send("550-" + std::string(600, 'x') + "\r\n550 no\r\n"), ExpectEof()})},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.step);
+        ScriptedPop server(c.steps);
+        ASSERT_NE(server.port(), 0u);
+        DlgInfPrmClr();
+        EXPECT_EQ(Envelope(server.port()), kErrReplyLong);
+        EXPECT_EQ(PendingParam(), "127.0.0.1");
+        EXPECT_EQ(server.Finish(), "");
+    }
+}
+
+// A sender refused for a while (4xx) is not replaced by the empty one: the
+// envelope ends there.  Only a lasting refusal (5xx) gets the one more try
+// with the empty sender.
+TEST_F(SmtpReplies, OnlyALastingRefusalOfTheSenderIsTriedAgainWithTheEmptySender)
+{
+    const std::string greeting = "220 ready\r\n", ehlo = "250 hi\r\n";
+    const struct {
+        const char *reply;
+        bool empty;  // MAIL FROM:<> follows
+    } cases[] = {
+        {"451 4.3.0 try later\r\n", false},
+        {"421-closing\r\n421 4.7.0 come back later\r\n", false},
+        {"450 mailbox busy\r\n", false},
+        {"550 5.7.1 not you\r\n", true},
+        {"553-no\r\n553 such sender\r\n", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.reply);
+        std::vector<PopStep> more = {Expect("MAIL FROM:<t@example.jp>"), Send(c.reply)};
+        if (c.empty) {
+            more.insert(more.end(), {Expect("MAIL FROM:<>"), Send("250 ok\r\n"), Expect("RCPT TO:<a@example.com>"),
+                                     Send("250 ok\r\n"), Expect("DATA"), Send("354 go\r\n")});
+        }
+        more.insert(more.end(), {Expect("QUIT"), Send("221 bye\r\n"), WaitClose()});
+        ScriptedPop server(Greeted(greeting, ehlo, more));
+        ASSERT_NE(server.port(), 0u);
+        EXPECT_EQ(Envelope(server.port()), c.empty ? 0 : kErrSmtpFrom);
+        EXPECT_EQ(server.Finish(), "");
+    }
+}
+
+// A queued message whose sender the server refuses for a while stays
+// queued, its own sender kept: the next try (a server that takes it)
+// delivers it from the account's address, not from the empty sender.
+TEST_F(SmtpReplies, AMessageWhoseSenderWasRefusedForAWhileGoesLaterFromItsOwnSender)
+{
+    TocSmr *draft = Draft({"friend@example.net", "Later", "Not now, later.", kSmrQueued});
+    ASSERT_NE(draft, nullptr);
+    {
+        ScriptedPop server({Send("220 ready\r\n"), ExpectAny(), Send("250 hi\r\n"),
+                            Expect("MAIL FROM:<owner@example.org>"), Send("451 4.3.0 try again later\r\n"),
+                            Expect("QUIT"), Send("221 bye\r\n"), WaitClose()});
+        ASSERT_NE(server.port(), 0u);
+        account_->SetText(kAcoTxtSmt, LocalServer(server.port()));
+        ASSERT_NE(CmdSndQue(0), nullptr);
+        ASSERT_TRUE(RunJobs());
+        EXPECT_EQ(server.Finish(), "") << "no MAIL FROM:<> followed";
+    }
+    EXPECT_EQ(LastReport(), kErrSmtpFrom);
+    ASSERT_EQ(Drafts(), std::vector<TocSmr *>{draft});
+    EXPECT_EQ(draft->flags & (kRunFlags | kSmrSent | kSmrQueued), UInt32(kSmrQueued)) << "still queued";
+
+    SmtpSink sink;
+    ASSERT_NE(sink.port(), 0u);
+    account_->SetText(kAcoTxtSmt, LocalServer(sink.port()));
+    ASSERT_NE(CmdSndQue(0), nullptr);
+    ASSERT_TRUE(RunJobs());
+    const std::vector<SinkMessage> got = sink.Messages();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].from, "owner@example.org");
+    EXPECT_EQ(got[0].to, std::vector<std::string>{"friend@example.net"});
+    EXPECT_NE(got[0].data.find("Not now, later."), std::string::npos);
+}
