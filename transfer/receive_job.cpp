@@ -177,7 +177,9 @@ SInt16 ThrCmdAsyRcv_Rcv(WindowRef window)
         if (err != kErrPopTooLong || !ssn->passedBy)
             break;
         err = 0;
-        if (round + 1 >= kRcvRndMax || WinPgsCanGet(window))
+        // The remote listing was the user's choice on that connection: it
+        // is not made again.
+        if (ssn->rcvMode == 2 || round + 1 >= kRcvRndMax || WinPgsCanGet(window))
             break;
         WinPgsTxtSetIdx(window, 1, nullptr);
     }

@@ -426,11 +426,13 @@ TEST_F(ReceiveScripted, ABareCrInAHeaderLineEndsNoLine)
     EXPECT_STREQ(got[1]->msg_id, "cut@x.example");
 }
 
-// A server that lists a message and then never ends it: the check stops
-// once the reply has run far past the size listed, with an alert naming the
+// A server that lists a message and then never ends it: the reply is cut
+// off once it has run far past the size listed, with an alert naming the
 // server and the message; nothing of that message is filed, "Inc.tmp" stops
-// growing and is removed, and the message before it stays filed and marked.
-TEST_F(ReceiveScripted, AMessageWithoutEndStopsTheCheckAndKeepsWhatCameBefore)
+// growing and is removed, the message before it stays filed and marked, and
+// the check goes on over a new connection, where the endless one is passed
+// by.
+TEST_F(ReceiveScripted, AMessageWithoutEndIsCutOffAndKeepsWhatCameBefore)
 {
     const std::string m1 = "From: a@x\r\nSubject: first\r\n\r\none\r\n";
     const std::string head2 = "From: b@x\r\nSubject: endless\r\n\r\n";
@@ -445,7 +447,11 @@ TEST_F(ReceiveScripted, AMessageWithoutEndStopsTheCheckAndKeepsWhatCameBefore)
                                Send("+OK\r\n1 uid-1\r\n2 uid-2\r\n.\r\n"), Expect("LIST"),
                                Send("+OK\r\n1 40\r\n2 " + std::to_string(listed) + "\r\n.\r\n"), Expect("RETR 1"),
                                Send("+OK\r\n" + m1 + ".\r\n"), Expect("RETR 2"), Send("+OK\r\n" + head2),
-                               Flood(line, 256 * 1024)}));
+                               Flood(line, 256 * 1024), Accept(), Send("+OK again\r\n"), Expect("CAPA"),
+                               Send("-ERR unknown\r\n"), Expect("USER u"), Send("+OK\r\n"), Expect("PASS p"),
+                               Send("+OK\r\n"), Expect("STAT"), Send("+OK 2 " + std::to_string(listed + 40) + "\r\n"),
+                               Expect("UIDL"), Send("+OK\r\n1 uid-1\r\n2 uid-2\r\n.\r\n"), Expect("QUIT"),
+                               Send("+OK\r\n"), WaitClose()}));
         ASSERT_NE(pop.port(), 0u);
         const std::string server = LocalServer(pop.port());
         Aco *aco = Account("endless " + std::to_string(listed), server, "u", "p", false, true);
@@ -466,7 +472,8 @@ TEST_F(ReceiveScripted, AMessageWithoutEndStopsTheCheckAndKeepsWhatCameBefore)
         ASSERT_NE(StatusEntry(aco, "uid-1"), nullptr);
         ASSERT_NE(StatusEntry(aco, "uid-2"), nullptr);
         EXPECT_EQ(StatusEntry(aco, "uid-1")->flags & kStsUdlRcv, kStsUdlRcv);
-        EXPECT_EQ(StatusEntry(aco, "uid-2")->flags & kStsUdlRcv, 0u) << "the endless message is left on the server";
+        EXPECT_EQ(StatusEntry(aco, "uid-2")->flags & (kStsUdlRcv | kStsUdlBig), kStsUdlBig)
+            << "the endless message is left on the server, and passed by";
         EXPECT_LE(largest, ThrCmdAsyRcvMsgLim(listed) + 64 * 1024);
         if (listed > 16u * 1024 * 1024) {
             EXPECT_GT(largest, 16u * 1024 * 1024) << "the reply went to Inc.tmp";
