@@ -54,7 +54,7 @@ SInt16 Connect(WindowRef w, unsigned port, const Login &login)
 {
     if (SInt16 err = OtpAsyOpn(w, LocalServer(port).c_str(), kOtpAsyPrtPop))
         return err;
-    char greeting[kOtpAsyLinMax + 1];
+    char greeting[kOtpAsyRplMax + 1];
     if (SInt16 err = OtpAsyResGet(OtpAsyEptGet(w), greeting))
         return err;
     if (login.apop) {
@@ -271,7 +271,7 @@ SInt16 OneCommand(const std::vector<PopStep> &afterGreeting, const std::function
     SInt16 err = -1;
     NetJob job;
     job.body = [&](WindowRef w) {
-        char greeting[kOtpAsyLinMax + 1];
+        char greeting[kOtpAsyRplMax + 1];
         if (OtpAsyOpn(w, LocalServer(server.port()).c_str(), kOtpAsyPrtPop) == 0 &&
             OtpAsyResGet(OtpAsyEptGet(w), greeting) == 0)
             err = command(w);
