@@ -184,9 +184,9 @@ void LinePath(cairo_t *cr, Point a, Point b, Point pen)
     cairo_close_path(cr);
 }
 
-cairo_font_face_t *FaceFor(CGrafPtr port)
+cairo_font_face_t *FaceFor(CGrafPtr port, bool sans = false)
 {
-    QDFamily family = QDFontFamily(port->txFont);
+    QDFamily family = sans ? QDFamily::sans : QDFontFamily(port->txFont);
     bool isBold = (port->txFace & ::bold) != 0, isItalic = (port->txFace & ::italic) != 0;
     auto key = std::make_tuple(int(family), isBold, isItalic);
     auto found = g_doc->faces.find(key);
@@ -252,25 +252,58 @@ void PdfText(SInt16 byteCount, const void *textBuf, Point numer, Point denom)
     const auto *text = static_cast<const UInt8 *>(textBuf);
     bool japanese = QDFontScript(port->txFont) == 1;
     cairo_scaled_font_t *scaled = cairo_get_scaled_font(cr);
-    std::vector<cairo_glyph_t> glyphs;
+    // The Japanese faces draw the backslash as a yen sign: a backslash of
+    // Japanese text is drawn from the sans face, as the screen draws it.
+    cairo_font_face_t *sans = japanese ? FaceFor(port, true) : nullptr;
+    // Each run of glyphs goes with its text, one cluster a character, so
+    // that the PDF's text is the characters drawn even where the face gives
+    // two of them one glyph (a wave dash and a full-width tilde).
+    struct Run {
+        std::vector<cairo_glyph_t> glyphs;
+        std::vector<cairo_text_cluster_t> clusters;
+        std::string utf8;
+    } own, backslashes;
+    cairo_scaled_font_t *sansScaled = nullptr;
+    if (sans) {
+        cairo_save(cr);
+        cairo_set_font_face(cr, sans);
+        sansScaled = cairo_scaled_font_reference(cairo_get_scaled_font(cr));
+        cairo_restore(cr);
+    }
     for (long i = 0; i < byteCount;) {
         int bytes = 1;
         std::string utf8 = CharUtf8(text, byteCount, i, japanese, &bytes);
         if (!utf8.empty() && utf8 != " ") {
             // Each glyph stands where QuickDraw placed it on the screen.
             double x = pen.h + TextWidth(text, 0, SInt16(i));
+            const bool backslash = sansScaled && utf8 == "\\";
+            Run &run = backslash ? backslashes : own;
             cairo_glyph_t *g = nullptr;
             int n = 0;
-            if (cairo_scaled_font_text_to_glyphs(scaled, x, pen.v, utf8.data(), int(utf8.size()), &g, &n, nullptr,
-                                                 nullptr, nullptr) == CAIRO_STATUS_SUCCESS) {
-                glyphs.insert(glyphs.end(), g, g + n);
+            if (cairo_scaled_font_text_to_glyphs(backslash ? sansScaled : scaled, x, pen.v, utf8.data(),
+                                                 int(utf8.size()), &g, &n, nullptr, nullptr,
+                                                 nullptr) == CAIRO_STATUS_SUCCESS) {
+                run.glyphs.insert(run.glyphs.end(), g, g + n);
+                run.clusters.push_back(cairo_text_cluster_t{int(utf8.size()), n});
+                run.utf8 += utf8;
                 cairo_glyph_free(g);
             }
         }
         i += bytes;
     }
-    if (!glyphs.empty())
-        cairo_show_glyphs(cr, glyphs.data(), int(glyphs.size()));
+    auto show = [cr](const Run &run) {
+        if (!run.glyphs.empty())
+            cairo_show_text_glyphs(cr, run.utf8.data(), int(run.utf8.size()), run.glyphs.data(),
+                                   int(run.glyphs.size()), run.clusters.data(), int(run.clusters.size()),
+                                   cairo_text_cluster_flags_t(0));
+    };
+    show(own);
+    if (!backslashes.glyphs.empty()) {
+        cairo_set_font_face(cr, sans);
+        show(backslashes);
+    }
+    if (sansScaled)
+        cairo_scaled_font_destroy(sansScaled);
     cairo_restore(cr);
 }
 

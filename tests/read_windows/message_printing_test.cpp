@@ -636,6 +636,52 @@ TEST_F(MessagePrinting, LatinOneLettersMacRomanLacksShowCopyPrintAndSaveAsThemse
     }
 }
 
+// The Japanese set-up keeps a yen sign as the full-width one and reads the
+// signs two Japanese tables name differently (wave dash, minus sign, ...) as
+// ISO-2022-JP readers do, the Windows forms apart: the pane draws each as it
+// came, Copy, Print and Save As Text give the same code points, and a
+// backslash stays a backslash (printed from the sans face, since the
+// Japanese faces draw that code as a yen sign).  A yen sign used to be kept
+// as the backslash byte, and the Windows forms folded into their neighbours.
+TEST_F(MessagePrinting, JapaneseSignsAndTheYenSignShowCopyPrintAndSaveAsFiled)
+{
+    REQUIRE_TOOL("pdftotext", "/usr/bin/pdffonts");
+    const std::string line = "\u4FA1\u683C \u301C \uFF5E \u2212 \u2016 \u2014 \u2015 \u00A2 \u00A3 \u00AC \u00A5" "1000 C:\\dir";
+    const std::string shown = "\u4FA1\u683C \u301C \uFF5E \u2212 \u2016 \u2014 \u2015 \u00A2 \u00A3 \u00AC \uFFE5" "1000 C:\\dir";
+    const std::string docs = desk.root + "/docs";
+    std::filesystem::create_directories(docs);
+    const FSSpec start = ShellDesk::Spec(docs);
+    NavSetStartFolder(&start);
+    NavSetDialogShownProc(NavShown);
+    struct LocaleBack {
+        ~LocaleBack() { ResetSystemLanguageFromLocale(); }
+    } back;
+    SetSystemLanguage(langJapanese);
+    SetCharset(kPrfChrJpn);
+    const Stored m = Incorporate("From: a@example.jp\nSubject: Prices\nMIME-Version: 1.0\n"
+                                 "Content-Type: text/plain; charset=UTF-8\nContent-Transfer-Encoding: 8bit\n\n" +
+                                 line + "\n");
+    WindowRef w = Open(m);
+    ASSERT_NE(w, nullptr);
+    window_loop::run(6);
+    EXPECT_NE(PaneAsDrawn(w).find(shown), std::string::npos) << PaneAsDrawn(w);
+
+    EXPECT_TRUE(WinRedMnuSel(w, MnuCmdQut(22), 0));  // Select All
+    EXPECT_TRUE(WinRedMnuSel(w, MnuCmdQut(18), 0));  // Copy
+    EXPECT_NE(Host()->clipboardText().find(shown + "\n"), std::string::npos) << Host()->clipboardText();
+
+    std::filesystem::remove(pdf);
+    ASSERT_TRUE(Print(w));
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    const std::string printed = Tool({"/usr/bin/pdftotext", pdf, "-"});
+    EXPECT_NE(printed.find(shown), std::string::npos) << printed;
+    EXPECT_NE(Tool({"/usr/bin/pdffonts", pdf}).find("DejaVuSans"), std::string::npos) << "the backslash's face";
+
+    const std::string saved = SavedText(w, docs);
+    EXPECT_NE(saved.find(shown), std::string::npos) << saved;
+    WinRedCls(w);
+}
+
 TEST_F(MessagePrinting, APdfFileIsAskedForNeverReplacedUnaskedAndItsPlaceIsSaid)
 {
     REQUIRE_TOOL("pdftotext", "/usr/bin/file");
