@@ -91,6 +91,8 @@ constexpr SInt16 kErrPrint = 86;            // printing failed
 constexpr SInt16 kErrQuickFilterBusy = 91;  // a folder window cannot close while its quick filter runs
 constexpr SInt16 kErrNoAccount = 95;        // no account has a POP server, an SMTP server and a From address
 constexpr SInt16 kErrOtherStore = 111;      // a file of another store cannot be opened beside the open one (named)
+constexpr SInt16 kErrLinkNoOpener = 97;     // no program opens links (xdg-open is missing) (the link named)
+constexpr SInt16 kErrLinkOpen = 98;         // a clicked link did not open (the link and the opener's error named)
 
 // Notices: items of the same list that report no failure.
 constexpr SInt16 kNteSilent = 92;            // a notice that comes without a beep (nothing raises it yet)

@@ -48,9 +48,9 @@ const char *UrlPic(const char *text, SInt32 length, UInt32 *urlLength)
             return a;
         return a < b ? a : b;
     };
-    const char *pick = earlier(find("http://"), find("mailto:"));
-    if (pick == nullptr)
-        pick = find("www.");
+    // A bare "www." address is a link wherever it stands, also before an
+    // address with a scheme on the same line.
+    const char *pick = earlier(earlier(find("http://"), find("mailto:")), find("www."));
     if (global_txt_cfg.urlMoreSchemes)
         pick = earlier(pick, earlier(find("https://"), find("ftp:")));
     if (pick == nullptr)

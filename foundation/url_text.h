@@ -11,8 +11,8 @@
 // CR LF pair, which is kept.
 void UrlDecPer(char *s);
 
-// The first URL within text[0, length): the earliest of "http://" and
-// "mailto:", else "www."; with the setting urlMoreSchemes also "https://" and
+// The first URL within text[0, length): the earliest of "http://",
+// "mailto:" and "www."; with the setting urlMoreSchemes also "https://" and
 // "ftp:" when they come earlier.  *urlLength receives the number of bytes from
 // there on that may belong to a URL.  NULL (and 0) when there is none.
 const char *UrlPic(const char *text, SInt32 length, UInt32 *urlLength);

@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <cstring>
+
 #include "platform/events/events.h"
 #include "platform/memory/memory.h"
 #include "platform/menus/menus.h"
@@ -112,6 +114,30 @@ std::string WinRedLnkTxt(const std::string &raw, WinRedLnk kind)
 
 bool WinRedLnkIssMto(const std::string &url) { return url.size() >= 7 && strncasecmp(url.c_str(), "mailto:", 7) == 0; }
 
+std::string WinRedLnkUrl(const std::string &link)
+{
+    // A link found by its "www." names a web page without saying so.
+    if (link.compare(0, 4, "www.") == 0)
+        return "http://" + link;
+    return link;
+}
+
+void WinRedLnkErr(const std::string &url, OSErr err)
+{
+    // The note names the link and, unless nothing could take it at all, the
+    // error the opener answered.
+    std::string line = url.substr(0, 200);
+    if (line.size() < url.size())
+        line += "...";
+    const bool none = err == fnfErr;
+    if (!none)
+        line += " (" + std::to_string(err) + ")";
+    Str255 param;
+    param[0] = UInt8(line.size());
+    std::memcpy(param + 1, line.data(), line.size());
+    DlgInfNew(kDlgInfKndNte, none ? kErrLinkNoOpener : kErrLinkOpen, param);
+}
+
 UInt8 WinRedWeeClkMid(WindowRef window, Point where)
 {
     const WinRedRfc *record = WinRedRfcGet(window);
@@ -147,9 +173,11 @@ UInt8 WinRedWeeClkUrl(WindowRef window, Point where)
     } else {
         // Opened exactly as shown, as one argument: decoding it here would
         // open another page than the one the user saw.
-        const bool ftp = hit.text[0] == 'f' || hit.text[0] == 'F';
+        const std::string url = WinRedLnkUrl(hit.text);
+        const bool ftp = url[0] == 'f' || url[0] == 'F';
         const OSType helper = global_icf ? (ftp ? global_icf->hlp_ftp : global_icf->hlp_web) : 0;
-        (void)ExtAppHtp(hit.text.c_str(), long(hit.text.size()), helper, 0);  // a link nothing opens changes nothing here
+        if (const OSErr err = ExtAppHtp(url.c_str(), long(url.size()), helper, 0))
+            WinRedLnkErr(url, err);
     }
     return 1;
 }

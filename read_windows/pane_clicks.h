@@ -26,3 +26,9 @@ enum class WinRedLnk { kId, kAddress };
 std::string WinRedLnkTxt(const std::string &raw, WinRedLnk kind);
 // Whether a link's scheme is mailto, in any case.
 bool WinRedLnkIssMto(const std::string &url);
+// The URL a clicked link opens: a "www." address as an http one, any other
+// link as it is shown.
+std::string WinRedLnkUrl(const std::string &link);
+// Tells that `url` did not open: no program to open links (fnfErr), or the
+// opener's error `err`.
+void WinRedLnkErr(const std::string &url, OSErr err);

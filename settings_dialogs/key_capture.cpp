@@ -74,10 +74,14 @@ Boolean DlgKey_proc(DialogRef dialog, EventRecord *event, DialogItemIndex *item)
     if (PavMscIssPrsAny() && TickCount() - gRun.lastPoll > kPolTck) {
         KeyMap keys;
         GetKeys(keys);
-        if (DlgKey_getkey_key(keys, &gRun.value))
-            gRun.changed = true;
-        if (DlgKey_getkey_modifier(keys, &gRun.value))
-            gRun.changed = true;
+        // Return, Enter and Escape answer the dialog: the modifiers of the
+        // shortcut were let go before them and must stay as captured.
+        if (!DlgKey_getkey_other(keys)) {
+            if (DlgKey_getkey_key(keys, &gRun.value))
+                gRun.changed = true;
+            if (DlgKey_getkey_modifier(keys, &gRun.value))
+                gRun.changed = true;
+        }
         gRun.lastPoll = TickCount();
         DlgKey_draw(dialog);
     }
@@ -86,6 +90,19 @@ Boolean DlgKey_proc(DialogRef dialog, EventRecord *event, DialogItemIndex *item)
 }
 
 }  // namespace
+
+Boolean DlgKey_getkey_other(const KeyMap keys)
+{
+    for (int code = 0; code < 128; code++) {
+        if (DlgKeyIssMod(code) || !DlgKeyIssDwn(keys, code))
+            continue;
+        UInt32 state = 0;
+        const UInt32 c = KeyTranslate(nullptr, UInt16(code), &state) & 0xFF;
+        if (!(c >= 33 && c <= 126) && c != 8)
+            return true;
+    }
+    return false;
+}
 
 Boolean DlgKey_getkey_key(const KeyMap keys, DlgKeyVal *value)
 {

@@ -26,6 +26,10 @@ struct DlgKeyVal {
 // leaves the shortcut as it was, so character and glyph always change
 // together.  True when the shown shortcut changed.
 Boolean DlgKey_getkey_key(const KeyMap keys, DlgKeyVal *value);
+// True when a key that no shortcut can be made of is down (Return, Enter,
+// Tab, Escape, the arrows, the function keys...): such a poll changes
+// nothing, modifiers included, so that Return confirms what OK would.
+Boolean DlgKey_getkey_other(const KeyMap keys);
 // The modifiers rebuilt from the Command, Shift, Option and Control keys
 // down in the map; true when they changed.
 Boolean DlgKey_getkey_modifier(const KeyMap keys, DlgKeyVal *value);

@@ -35,6 +35,170 @@ template <typename Fn> void QuoEach(SInt32 from, SInt32 *to, Fn fn, WEReference 
     }
 }
 
+// The quote marks at the start of the paragraph at `start` (0 for a line
+// that is not quoted, a comment line among them).
+SInt32 QuoLvl(SInt32 start, WEReference we)
+{
+    char prefix[kWrpQuoMax + 1];
+    UInt8 quoted = 0;
+    WinWrtWegJstAutQuoGet(start, prefix, &quoted, we);
+    if (!quoted)
+        return 0;
+    SInt32 marks = 0;
+    for (SInt32 at = start;;) {
+        SInt32 n = WeeJstQuoLen(at, we);
+        if (n > 0)
+            marks++;
+        else
+            n = WeeJstBlkLen(at, we);
+        if (n == 0 || at + n - start > kWrpQuoMax)
+            return marks;
+        at += n;
+    }
+}
+
+// Whether the paragraph [start, end) is a signature separator after its
+// quote marks: two hyphens, blanks after them allowed.
+bool QuoIssSig(SInt32 start, SInt32 end, WEReference we)
+{
+    char prefix[kWrpQuoMax + 1];
+    SInt32 at = start + WinWrtWegJstAutQuoGet_get(start, prefix, nullptr, we);
+    while (SInt32 n = WeeJstBlkLen(at, we))
+        at += n;
+    if (at + 2 > end || WEGetChar(at, we) != '-' || WEGetChar(at + 1, we) != '-')
+        return false;
+    for (at += 2; at < end; at++) {
+        const char c = char(WEGetChar(at, we));
+        if (c != ' ' && c != '\t' && c != '\r')
+            return false;
+    }
+    return true;
+}
+
+// One paragraph of a walk over quoted text, with what decides whether it
+// may be joined to its neighbours.
+struct QuoLin {
+    SInt32 start = 0, end = 0;
+    Boolean last = false;
+    char prefix[kWrpQuoMax + 1] = {};
+    UInt8 quoted = 0;
+    bool separator = false;  // a signature separator, a line of its own
+};
+
+void QuoLinGet(SInt32 offset, QuoLin *line, WEReference we)
+{
+    QuoPara(offset, &line->start, &line->end, &line->last, we);
+    WinWrtWegJstAutQuoGet(line->start, line->prefix, &line->quoted, we);
+    line->separator = QuoIssSig(line->start, line->end, we);
+}
+
+// Whether `next` stands apart from the paragraph before it (`line`) although
+// both have the same prefix: a signature separator and the lines of the
+// signature after it (`inSignature`) stay lines of their own, and so does a
+// line that introduces a deeper quotation (an attribution: "... wrote:").
+bool QuoApart(const QuoLin &line, const QuoLin &next, bool inSignature, WEReference we)
+{
+    if (line.separator || next.separator || inSignature)
+        return true;
+    if (next.last || next.end <= next.start)
+        return false;
+    SInt32 afterStart = 0, afterEnd = 0;
+    QuoPara(next.end, &afterStart, &afterEnd, nullptr, we);
+    return afterStart == next.end && QuoLvl(afterStart, we) > QuoLvl(next.start, we);
+}
+
+// Re-flows one block as WinWrtWegJstAut_block says; with `column` 0 only
+// unwraps it: the marks as the block's first line has them, blanks after
+// them included, stay in front of each joined paragraph, and each line's
+// own marks and blanks come off.
+void QuoBlk(SInt32 blockStart, SInt32 *blockEnd, SInt32 *selStart, SInt32 *selEnd, SInt16 column, SInt16 tabWidth,
+            WEReference we)
+{
+    const bool unwrap = column <= 0;
+    char prefix[kWrpQuoMax + 1];
+    WinWrtWegJstAutQuoGet(blockStart, prefix, nullptr, we);
+    if (unwrap)
+        (void)WinWrtWegJstAutQuoGet_get(blockStart, prefix, nullptr, we);
+    const SInt32 n = SInt32(std::strlen(prefix));
+    const SInt16 tab = WinWrtWegJstTabWdt(we);
+    QuoEach(
+        blockStart, blockEnd,
+        [&](SInt32 start, SInt32 *end) {
+            char own[kWrpQuoMax + 1];
+            const SInt32 off = unwrap ? WinWrtWegJstAutQuoGet_get(start, own, nullptr, we) : n;
+            // Every paragraph of the block begins with the prefix.
+            if (off > 0 && *end - start >= off && WeeJstPut(start, start + off, nullptr, 0, we)) {
+                WeeJstClcCarDel(selStart, selEnd, start, start + off);
+                *end -= off;
+            }
+        },
+        we);
+    QuoEach(
+        blockStart, blockEnd,
+        [&](SInt32 start, SInt32 *end) { WeeJstSftLef(start, end, selStart, selEnd, 1, tab, we); }, we);
+    WeeJstUnw(blockStart, blockEnd, selStart, selEnd, we);
+    const SInt16 room = SInt16(column - n);
+    if (!unwrap)
+        QuoEach(
+            blockStart, blockEnd,
+            [&](SInt32 start, SInt32 *end) {
+                const SInt32 body = *end - start - (WEGetChar(*end - 1, we) == '\r' ? 1 : 0);
+                if (body + WinWrtWegJstAutTabOfs(start, start + body, tab, we) > room)
+                    WinWrtWegJstWrp(start, end, selStart, selEnd, room, tabWidth, we);
+            },
+            we);
+    if (n > 0) {
+        QuoEach(
+            blockStart, blockEnd,
+            [&](SInt32 start, SInt32 *end) {
+                if (WeeJstPut(start, start, prefix, n, we)) {
+                    WeeJstClcCarIns(selStart, selEnd, start, n);
+                    *end += n;
+                }
+            },
+            we);
+    }
+}
+
+// Walks the blocks of equally quoted paragraphs from the paragraph at
+// `position` on, re-flowing (or, with `column` 0, unwrapping) each.
+void QuoWlk(SInt32 position, SInt32 *selStart, SInt32 *selEnd, SInt16 column, SInt16 tabWidth, UInt8 automatic,
+            UInt8 skipQuoted, WEReference we)
+{
+    QuoLin line;
+    QuoLinGet(position, &line, we);
+    if (automatic) {
+        if (skipQuoted && line.quoted)
+            return;
+        if (QuoBit(kPrfB_AutoWrap) && *selStart < line.end - 1)
+            return;
+    }
+    SInt32 blockStart = line.start;
+    bool inSignature = false;
+    for (;;) {
+        if (line.last || line.end <= line.start || (!automatic && line.end >= *selEnd))
+            break;
+        QuoLin next;
+        QuoLinGet(line.end, &next, we);
+        const bool same = std::strcmp(line.prefix, next.prefix) == 0;
+        inSignature = same && (inSignature || line.separator);
+        const bool apart = !same || QuoApart(line, next, inSignature, we);
+        if (automatic) {
+            const bool empty = next.end - next.start <= 1;
+            if ((next.quoted && skipQuoted) || empty || apart)
+                break;
+        } else if (apart) {
+            SInt32 blockEnd = line.end;
+            QuoBlk(blockStart, &blockEnd, selStart, selEnd, column, tabWidth, we);
+            QuoLinGet(blockEnd, &next, we);
+            blockStart = next.start;
+        }
+        line = next;
+    }
+    SInt32 blockEnd = line.end;
+    QuoBlk(blockStart, &blockEnd, selStart, selEnd, column, tabWidth, we);
+}
+
 }  // namespace
 
 SInt32 WinWrtWegJstAutQuoGet_get(SInt32 position, char *prefix, UInt8 *quoted, WEReference we)
@@ -82,89 +246,45 @@ void WinWrtWegJstAutQuoGet(SInt32 position, char *prefix, UInt8 *quoted, WERefer
 void WinWrtWegJstAut_block(SInt32 blockStart, SInt32 *blockEnd, SInt32 *selStart, SInt32 *selEnd, SInt16 column,
                            SInt16 tabWidth, WEReference we)
 {
-    char prefix[kWrpQuoMax + 1];
-    WinWrtWegJstAutQuoGet(blockStart, prefix, nullptr, we);
-    const SInt32 n = SInt32(std::strlen(prefix));
-    const SInt16 tab = WinWrtWegJstTabWdt(we);
-    QuoEach(
-        blockStart, blockEnd,
-        [&](SInt32 start, SInt32 *end) {
-            // Every paragraph of the block begins with the prefix.
-            if (n > 0 && *end - start >= n && WeeJstPut(start, start + n, nullptr, 0, we)) {
-                WeeJstClcCarDel(selStart, selEnd, start, start + n);
-                *end -= n;
-            }
-        },
-        we);
-    QuoEach(
-        blockStart, blockEnd,
-        [&](SInt32 start, SInt32 *end) { WeeJstSftLef(start, end, selStart, selEnd, 1, tab, we); }, we);
-    WeeJstUnw(blockStart, blockEnd, selStart, selEnd, we);
-    const SInt16 room = SInt16(column - n);
-    QuoEach(
-        blockStart, blockEnd,
-        [&](SInt32 start, SInt32 *end) {
-            const SInt32 body = *end - start - (WEGetChar(*end - 1, we) == '\r' ? 1 : 0);
-            if (body + WinWrtWegJstAutTabOfs(start, start + body, tab, we) > room)
-                WinWrtWegJstWrp(start, end, selStart, selEnd, room, tabWidth, we);
-        },
-        we);
-    if (n > 0) {
-        QuoEach(
-            blockStart, blockEnd,
-            [&](SInt32 start, SInt32 *end) {
-                if (WeeJstPut(start, start, prefix, n, we)) {
-                    WeeJstClcCarIns(selStart, selEnd, start, n);
-                    *end += n;
-                }
-            },
-            we);
-    }
+    if (column > 0)
+        QuoBlk(blockStart, blockEnd, selStart, selEnd, column, tabWidth, we);
 }
 
 void WinWrtWegJstAut(SInt32 position, SInt32 *selStart, SInt32 *selEnd, SInt16 column, SInt16 tabWidth, UInt8 automatic,
                      UInt8 skipQuoted, WEReference we)
 {
-    if (!we)
-        return;
+    if (we && column > 0)
+        QuoWlk(position, selStart, selEnd, column, tabWidth, automatic, skipQuoted, we);
+}
+
+void WinWrtWegJstUnwQuo(SInt32 position, SInt32 *selStart, SInt32 *selEnd, SInt16 tabWidth, WEReference we)
+{
+    if (we)
+        QuoWlk(position, selStart, selEnd, 0, tabWidth, 0, 0, we);
+}
+
+void WinWrtWegJstWrpQuo(SInt32 start, SInt32 *end, SInt32 *selStart, SInt32 *selEnd, SInt16 column, SInt16 tabWidth,
+                        WEReference we)
+{
     char prefix[kWrpQuoMax + 1];
-    char next[kWrpQuoMax + 1];
     UInt8 quoted = 0;
-    SInt32 start, end;
-    Boolean last = false;
-    QuoPara(position, &start, &end, &last, we);
     WinWrtWegJstAutQuoGet(start, prefix, &quoted, we);
-    if (automatic) {
-        if (skipQuoted && quoted)
-            return;
-        if (QuoBit(kPrfB_AutoWrap) && *selStart < end - 1)
-            return;
+    // The marks as they stand in the line, blanks after them included.
+    const SInt32 n = quoted ? WinWrtWegJstAutQuoGet_get(start, prefix, nullptr, we) : 0;
+    const SInt32 marks = n + WinWrtWegJstAutTabOfs(start, start + n, WinWrtWegJstTabWdt(we), we);
+    if (n == 0 || column - marks <= 1) {
+        WinWrtWegJstWrp(start, end, selStart, selEnd, column, tabWidth, we);
+        return;
     }
-    SInt32 blockStart = start;
-    for (;;) {
-        if (last || end <= start || (!automatic && end >= *selEnd))
+    WinWrtWegJstWrp(start + n, end, selStart, selEnd, SInt16(column - marks), tabWidth, we);
+    // Every line the paragraph was broken into begins with its marks.
+    for (SInt32 at = start + n; at < *end; at++) {
+        if (WEGetChar(at, we) != '\r' || at + 1 >= *end)
+            continue;
+        if (!WeeJstPut(at + 1, at + 1, prefix, n, we))
             break;
-        SInt32 nextStart, nextEnd;
-        Boolean nextLast = false;
-        QuoPara(end, &nextStart, &nextEnd, &nextLast, we);
-        UInt8 nextQuoted = 0;
-        WinWrtWegJstAutQuoGet(nextStart, next, &nextQuoted, we);
-        const bool same = std::strcmp(prefix, next) == 0;
-        if (automatic) {
-            const bool empty = nextEnd - nextStart <= 1;
-            if ((nextQuoted && skipQuoted) || empty || !same)
-                break;
-        } else if (!same) {
-            SInt32 blockEnd = end;
-            WinWrtWegJstAut_block(blockStart, &blockEnd, selStart, selEnd, column, tabWidth, we);
-            QuoPara(blockEnd, &nextStart, &nextEnd, &nextLast, we);
-            std::strcpy(prefix, next);
-            blockStart = nextStart;
-        }
-        start = nextStart;
-        end = nextEnd;
-        last = nextLast;
+        WeeJstClcCarIns(selStart, selEnd, at + 1, n);
+        *end += n;
+        at += n;
     }
-    SInt32 blockEnd = end;
-    WinWrtWegJstAut_block(blockStart, &blockEnd, selStart, selEnd, column, tabWidth, we);
 }

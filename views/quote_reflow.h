@@ -32,5 +32,23 @@ void WinWrtWegJstAut_block(SInt32 blockStart, SInt32 *blockEnd, SInt32 *selStart
 // paragraph with `skipQuoted`, an empty paragraph or another prefix; in
 // automatic mode nothing is done when the first paragraph is quoted with
 // `skipQuoted`, or (option bit 22) when the caret is not at its end.
+// A block also ends where a paragraph stands apart from the one before it
+// although their prefixes are equal: a signature separator ("--" after the
+// marks, blanks allowed), each line of the signature after it, and a line
+// followed by a more deeply quoted one (the attribution of that quotation)
+// are blocks of their own.
 void WinWrtWegJstAut(SInt32 position, SInt32 *selStart, SInt32 *selEnd, SInt16 column, SInt16 tabWidth, UInt8 automatic,
                      UInt8 skipQuoted, WEReference we);
+
+// Unwraps the paragraphs from the one at `position` to the end of the
+// selection by the blocks of WinWrtWegJstAut: within a block the prefix and
+// leading blanks come off every paragraph, its soft line breaks are joined
+// (WeeJstUnw), and the prefix goes back in front of each resulting
+// paragraph; so lines join only lines of their own quote level.
+void WinWrtWegJstUnwQuo(SInt32 position, SInt32 *selStart, SInt32 *selEnd, SInt16 tabWidth, WEReference we);
+
+// Wraps the paragraph [start, *end) at `column` (WinWrtWegJstWrp); a quoted
+// paragraph is wrapped after its marks, and each line it is broken into
+// begins with the same marks (blanks after them included).
+void WinWrtWegJstWrpQuo(SInt32 start, SInt32 *end, SInt32 *selStart, SInt32 *selEnd, SInt16 column, SInt16 tabWidth,
+                        WEReference we);

@@ -64,24 +64,13 @@ void WinWrtWegJst(WindowRef window, SInt16 operation, SInt16 column)
         JstWlk(
             &selStart, &selEnd, [&](SInt32 s, SInt32 *e) { WeeJstSftRig(s, e, &selStart, &selEnd, we); }, we);
         break;
-    case kWrtJstUnw: {
-        SInt32 lastEnd = selStart;
-        JstWlk(
-            &selStart, &selEnd,
-            [&](SInt32 s, SInt32 *e) {
-                WeeJstSftLef(s, e, &selStart, &selEnd, 1, tab, we);
-                lastEnd = *e;
-            },
-            we);
-        WeeJstUnw(selStart, &lastEnd, &selStart, &selEnd, we);
-        break;
-    }
+    case kWrtJstUnw: WinWrtWegJstUnwQuo(selStart, &selStart, &selEnd, tab, we); break;
     case kWrtJstWrp:
         JstWlk(
             &selStart, &selEnd,
             [&](SInt32 s, SInt32 *e) {
                 if (*e - s > column)
-                    WinWrtWegJstWrp(s, e, &selStart, &selEnd, column, tab, we);
+                    WinWrtWegJstWrpQuo(s, e, &selStart, &selEnd, column, tab, we);
             },
             we);
         break;

@@ -96,6 +96,21 @@ void postText(const std::string &utf8, UInt16 keyCode, EventKind what)
     ReportLostText(lost.c_str());
 }
 
+// Takes away the text that comes right after a key as that key's own (one
+// character); any other next event stays for its turn.
+void dropKeyText()
+{
+    HostEvent next;
+    if (!takeHostEvent(&next, 0))
+        return;
+    std::size_t characters = 0;
+    for (char c : next.text)
+        characters += (UInt8(c) & 0xC0) != 0x80;
+    const bool own = next.kind == HostEventKind::textInput && characters == 1;
+    if (!own)
+        input().lookahead.push_front(std::move(next));
+}
+
 void keyDownEvent(const HostEvent &e)
 {
     InputState &s = input();
@@ -105,6 +120,11 @@ void keyDownEvent(const HostEvent &e)
     EventKind what = e.isRepeat ? autoKey : keyDown;
     if (s.keyModifiers & (cmdKey | controlKey)) {
         postKey(what, e.keyCode, e.charCode ? e.charCode : HostInputCharForKey(e.keyCode, s.keyModifiers));
+        // A key held with Command or Control is a shortcut and types
+        // nothing; a host may still send the character it stands for as
+        // text right after it (SDL does for ; ' and the digits), which must
+        // reach no field, nor a dialog the shortcut opens.
+        dropKeyText();
         return;
     }
     // Tab, Return, Backspace, Escape, the arrows and the like type no text:

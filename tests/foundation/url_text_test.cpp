@@ -72,7 +72,11 @@ TEST(UrlDecPer, PercentAsSecondByte)
 TEST(UrlPic, Choices)
 {
     TxtCfg saved = global_txt_cfg;
-    EXPECT_EQ(Pick("see www.example.com and http://example.org/x>y"), "http://example.org/x");
+    EXPECT_EQ(Pick("see www.example.com and http://example.org/x>y"), "www.example.com");
+    EXPECT_EQ(Pick("see www.example.com and mailto:a@b.c"), "www.example.com");
+    EXPECT_EQ(Pick("and http://example.org/x>y"), "http://example.org/x");
+    EXPECT_EQ(Pick("http://www.example.org/ then www.x.y"), "http://www.example.org/");
+    EXPECT_EQ(Pick("mailto:a@www.example.org"), "mailto:a@www.example.org");
     EXPECT_EQ(Pick("mail mailto:a@b.c then http://x.y"), "mailto:a@b.c");
     EXPECT_EQ(Pick("go to www.example.com/path(1)"), "www.example.com/path");
     EXPECT_EQ(Pick("<https://secure.example/> and ftp://f.example/"), "(none)");
