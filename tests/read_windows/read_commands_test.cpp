@@ -205,6 +205,52 @@ TEST_F(ReadCommands, ClickedLinksOpenAsShownAndMailtoOnlyByItsScheme)
     EXPECT_EQ(desk.Runs().size(), 3u);
 }
 
+// A bare "www." address opens as its http page, also when an address with
+// a scheme follows it on the line; a link that cannot open says why.  Both
+// set-ups.
+TEST_F(ReadCommands, WwwLinksOpenAsHttpAndAFailedOpenIsTold)
+{
+    struct LocaleBack {
+        ~LocaleBack() { ResetSystemLanguageFromLocale(); }
+    } back;
+    for (const bool japanese : {false, true}) {
+        SCOPED_TRACE(japanese ? "Japanese set-up" : "English set-up");
+        SetSystemLanguage(japanese ? langJapanese : langEnglish);
+        SetCharset(japanese ? kPrfChrJpn : kPrfChrLt1);
+        ShellDesk desk;
+        gReports.clear();
+        Stored m = Incorporate("From: Jane Roe <jane@example.org>\n"
+                               "Subject: pages\n"
+                               "\n"
+                               "see www.before.example/a and http://after.example/b\n"
+                               "mail www.mail.example then mailto:c@d.example\n"
+                               "alone www.alone.example\n");
+        ShowOnly({4});
+        WindowRef w = OpenSized(m, 640, 420);
+        ASSERT_NE(w, nullptr);
+        Click(w, On(w, "www.before"));
+        Click(w, On(w, "www.mail"));
+        Click(w, On(w, "www.alone"));
+        Click(w, On(w, "http://after"));
+        auto runs = desk.WaitForRuns(4);
+        ASSERT_EQ(runs.size(), 4u);
+        std::sort(runs.begin(), runs.end());
+        EXPECT_EQ(runs, (std::vector<std::vector<std::string>>{{"xdg-open", "http://after.example/b"},
+                                                               {"xdg-open", "http://www.alone.example"},
+                                                               {"xdg-open", "http://www.before.example/a"},
+                                                               {"xdg-open", "http://www.mail.example"}}));
+        EXPECT_TRUE(gComposed.empty());
+        EXPECT_TRUE(gReports.empty());
+        // With no program to open links, the click says so.
+        desk.EmptyPath();
+        Click(w, On(w, "www.alone"));
+        ASSERT_EQ(gReports.size(), 1u);
+        EXPECT_EQ(gReports[0], kErrLinkNoOpener);
+        EXPECT_EQ(desk.Runs().size(), 4u);
+    }
+    SetCharset(kPrfChrLt1);
+}
+
 TEST_F(ReadCommands, LinkTextsAndSchemes)
 {
     EXPECT_EQ(WinRedLnkTxt("<a b@c>", WinRedLnk::kId), "ab@c");
@@ -214,6 +260,9 @@ TEST_F(ReadCommands, LinkTextsAndSchemes)
     for (auto [url, mail] : {std::pair{"mailto:a@b", true}, {"MAILTO:b@c", true}, {"MaIlTo:x", true},
                              {"http://x/?u=mailto:a", false}, {"xmailto:a", false}, {"mailto", false}})
         EXPECT_EQ(WinRedLnkIssMto(url), mail) << url;
+    for (auto [link, url] : {std::pair{"www.a.example/x", "http://www.a.example/x"}, {"http://b", "http://b"},
+                             {"ftp://c", "ftp://c"}, {"wwwx.d", "wwwx.d"}})
+        EXPECT_EQ(WinRedLnkUrl(link), url) << link;
 }
 
 TEST_F(ReadCommands, AClickOnABackgroundWindowOnlyBringsItForward)
