@@ -96,17 +96,21 @@ void postText(const std::string &utf8, UInt16 keyCode, EventKind what)
     ReportLostText(lost.c_str());
 }
 
-// Takes away the text that comes right after a key as that key's own (one
-// character); any other next event stays for its turn.
-void dropKeyText()
+// Takes away the text that comes right after a key when it is that key's
+// own character (the one the host names for it, or the key's on the US
+// layout, Shift as held); any other next event stays for its turn.
+void dropKeyText(const HostEvent &key)
 {
     HostEvent next;
     if (!takeHostEvent(&next, 0))
         return;
-    std::size_t characters = 0;
-    for (char c : next.text)
-        characters += (UInt8(c) & 0xC0) != 0x80;
-    const bool own = next.kind == HostEventKind::textInput && characters == 1;
+    const auto lower = [](UInt8 c) { return UInt8(c >= 'A' && c <= 'Z' ? c + 32 : c); };
+    bool own = false;
+    if (next.kind == HostEventKind::textInput && next.text.size() == 1) {
+        const UInt8 c = lower(UInt8(next.text[0]));
+        const EventModifiers shift = EventModifiers(key.modifiers & shiftKey);
+        own = (key.charCode && c == lower(key.charCode)) || c == lower(HostInputCharForKey(key.keyCode, shift));
+    }
     if (!own)
         input().lookahead.push_front(std::move(next));
 }
@@ -124,7 +128,7 @@ void keyDownEvent(const HostEvent &e)
         // nothing; a host may still send the character it stands for as
         // text right after it (SDL does for ; ' and the digits), which must
         // reach no field, nor a dialog the shortcut opens.
-        dropKeyText();
+        dropKeyText(e);
         return;
     }
     // Tab, Return, Backspace, Escape, the arrows and the like type no text:

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "compose_fixture.h"
+#include "compose_windows/compose_closing.h"
 #include "compose_windows/compose_commands.h"
 #include "compose_windows/compose_focus.h"
 #include "compose_windows/compose_keys.h"
@@ -23,7 +24,10 @@
 #include "dialog_script.h"
 #include "mail_store_fixture.h"
 #include "platform/system/bits.h"
+#include "platform/host/key_codes.h"
+#include "platform/system/script.h"
 #include "shell/job_stand_ins.h"
+#include "shell/menu_bar.h"
 #include "shell/progress_window.h"
 #include "shell/scroll_values.h"
 #include "shell/window_base.h"
@@ -33,6 +37,7 @@
 #include "store/store_reports.h"
 #include "store/templates.h"
 #include "tests/platform/events/host_script.h"
+#include "tests/shell/window_loop.h"
 
 namespace {
 
@@ -375,4 +380,43 @@ TEST_F(ComposeKeys, AJobWindowComingUpWhileTheUserTypesLeavesTheKeysInTheField)
     EXPECT_EQ(FieldText(WinWrtGet(w)->bdyFld), "written while a job began again");
     WinPgsCls(sending);
     Pump();
+}
+
+// Keys held with Ctrl (the menus' Command key) run their menu command, or
+// nothing, and never type: Ctrl-; (Related Messages), Ctrl-' (Next Label)
+// and Ctrl-1 (no command) pressed in a new message's body as the desktop's
+// host reports them (the key, then the character it stands for as text)
+// leave the body as typed around them.  Both set-ups.
+TEST_F(ComposeKeys, CommandKeysNeverType)
+{
+    ASSERT_EQ(MnuInt(), 0);
+    struct LocaleBack {
+        ~LocaleBack() { ResetSystemLanguageFromLocale(); }
+    } back;
+    for (const bool japanese : {false, true}) {
+        SCOPED_TRACE(japanese ? "Japanese set-up" : "English set-up");
+        SetSystemLanguage(japanese ? langJapanese : langEnglish);
+        WindowRef w = Compose(kTepNml, nullptr, "ann@example.org");
+        ASSERT_NE(w, nullptr);
+        WinWrtRfc *rfc = WinWrtGet(w);
+        WinWrtWegClkClk(w, rfc->bdyFld);
+        Type("x");
+        const struct {
+            UInt16 code;
+            char ch;
+        } keys[] = {{kVK_ANSI_Semicolon, ';'}, {kVK_ANSI_Quote, '\''}, {kVK_ANSI_1, '1'}, {kVK_ANSI_9, '9'}};
+        for (const auto &k : keys) {
+            host_script::key(k.code, UInt8(k.ch), kHostCmdKey);
+            host_script::text(std::string(1, k.ch));
+            host_script::keyUp(k.code, UInt8(k.ch), kHostCmdKey);
+            window_loop::runProgram(12);
+        }
+        SelectWindow(w);
+        Type("y");
+        EXPECT_EQ(FieldText(rfc->bdyFld), "xy");
+        WinDitSet(w, false);
+        WinWrtCls(w);
+        Pump();
+    }
+    window_loop::dropMenus();
 }

@@ -41,6 +41,9 @@
 #include "shell/global_records.h"
 #include "shell/menu_commands.h"
 #include "shell/menu_dispatch.h"
+#include "shell/menu_bar.h"
+#include "shell/menu_shortcuts.h"
+#include "store/key_table.h"
 #include "store/name_reports.h"
 #include "store/store_reports.h"
 #include "store/message_files.h"
@@ -799,6 +802,52 @@ TEST_F(MessagePrinting, SaveAsTextGivesTheUserAUtf8FileWithLineFeedsAndNoSidecar
         EXPECT_NE(Tool({"/usr/bin/file", "-b", path}).find("UTF-8"), std::string::npos);
         EXPECT_GE(std::stoi(Tool({"/usr/bin/wc", "-l", path})), 4) << "lines counted";
     }
+}
+
+// The key of a shortcut that opens a dialog is never typed into it: with
+// Save As Text given Ctrl-9 (as the Keys page stores it), Ctrl-9 pressed in
+// a read window as the desktop's host reports it (the key, then the
+// character it stands for as text) opens the save dialog with the subject
+// as the name, and Return saves under that name.  Both set-ups.
+TEST_F(MessagePrinting, TheShortcutThatOpensTheSaveDialogIsNotTypedIntoIt)
+{
+    struct LocaleBack {
+        ~LocaleBack() { ResetSystemLanguageFromLocale(); }
+    } back;
+    constexpr int kSaveAsText = 14;  // the key index of File > Save As Text
+    const GblKeyEnt saved = global_key[kSaveAsText];
+    const std::string docs = desk.root + "/docs";
+    NavSetDialogShownProc(NavShown);
+    // The menus as start-up makes them, commands and shortcuts.
+    ASSERT_EQ(MnuInt(), 0);
+    global_key[kSaveAsText] = GblKeyEnt{'9', kGblKeyCmd, 0, kGblKeySet};
+    MnuIntCmd();
+    for (const bool japanese : {false, true}) {
+        SCOPED_TRACE(japanese ? "Japanese set-up" : "English set-up");
+        SetSystemLanguage(japanese ? langJapanese : langEnglish);
+        SetCharset(japanese ? kPrfChrJpn : kPrfChrLt1);
+        std::filesystem::remove_all(docs);
+        std::filesystem::create_directories(docs);
+        const FSSpec folder = ShellDesk::Spec(docs);
+        NavSetStartFolder(&folder);
+        const Stored m = Incorporate("From: a@example.org\nSubject: lunch\n\nAt noon?\n");
+        WindowRef w = Open(m);
+        ASSERT_NE(w, nullptr);
+        SelectWindow(w);
+        window_loop::run(4);
+        g_proposed.clear();
+        g_nav = {"return"};
+        host_script::key(kVK_ANSI_9, '9', kHostCmdKey);
+        host_script::text("9");
+        host_script::keyUp(kVK_ANSI_9, '9', kHostCmdKey);
+        window_loop::runProgram(30);
+        EXPECT_EQ(g_proposed, "lunch.txt");
+        EXPECT_EQ(FolderEntries(docs), std::vector<std::string>{"lunch.txt"});
+        WinRedCls(w);
+    }
+    global_key[kSaveAsText] = saved;
+    NavSetDialogShownProc(nullptr);
+    window_loop::dropMenus();
 }
 
 // The names Save As Text and Print's PDF propose, in both set-ups: the whole

@@ -20,6 +20,8 @@
 #include "platform/threads/threads.h"
 #include "shell/event_dispatch.h"
 #include "shell/information_dialogs.h"
+#include "shell/menu_items.h"
+#include "platform/menus/menus.h"
 #include "shell/progress_window.h"
 #include "shell/window_globals.h"
 #include "shell/window_positions.h"
@@ -184,6 +186,25 @@ void run(int passes)
         WaitNextEvent(everyEvent, &e, 0, nullptr);
         dispatch(e);
     }
+}
+
+void runProgram(int passes)
+{
+    for (int i = 0; i < passes; i++) {
+        EXPECT_EQ(YieldToAnyThread(), noErr);
+        EventRecord e;
+        if (WaitNextEvent(everyEvent, &e, 0, nullptr))
+            (void)EvtSel(&e);
+    }
+}
+
+void dropMenus()
+{
+    for (SInt16 id = 1; id < 2000; id++)
+        if (MenuRef menu = GetMenuHandle(id))
+            for (SInt16 item = 1; item <= SInt16(CountMenuItems(menu)); item++)
+                MnuDelIcn(menu, item);
+    MenusResetForTesting();
 }
 
 void tables()

@@ -23,6 +23,12 @@ bool dispatch(const EventRecord &event);
 // Runs the loop `passes` times (each pass lets the job threads run, then
 // takes one event).
 void run(int passes);
+// Runs the program's own dispatch (EvtSel: keys with Command go to the
+// menus first) `passes` times, letting the job threads run between.
+void runProgram(int passes);
+// Disposes the menus MnuInt made, with the icons the menus' rebuilding gave
+// their mailbox and window items.
+void dropMenus();
 // Gives Inbox, Trash and Draft empty tables in memory, all their (no)
 // summaries loaded, so that their folder windows open without files.
 void tables();
