@@ -51,12 +51,33 @@ void InstallUpperLayers()
     global_aco_ivl.dialUpOpen = [] { return OtpAsyPppIssOpn() != 0; };
 }
 
+constexpr const char *kUsage =
+    "Usage: tovano [FILE | mailto:ADDRESS]...\n"
+    "A mail client: POP3 in, SMTP out, every mailbox in a store of its own.\n"
+    "\n"
+    "With no argument it opens the store in $XDG_CONFIG_HOME/TovanoSpool\n"
+    "(~/.config/TovanoSpool). A file of another store opens that store instead,\n"
+    "e.g. its preferences file \".../TovanoSpool/Mail Spool/Pfs\"; a mailto: link\n"
+    "starts a new message. A second start on a store already open hands its\n"
+    "files and links to the program running on it and ends.\n"
+    "\n"
+    "  --help     print this and end\n"
+    "  --version  print the version and end\n"
+    "\n"
+    "LC_ALL, else LANG, chooses a new store's language (ja_JP.* Japanese).\n"
+    "TOVANO_HOST=headless runs without a screen; TOVANO_LOG_ALERTS=1 writes\n"
+    "each alert the program puts up on standard error.\n";
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
     if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
         std::printf("tovano 0.1\n");
+        return 0;
+    }
+    if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
+        std::fputs(kUsage, stdout);
         return 0;
     }
     ShlMan(argc, argv, ShlUpp{InstallUpperLayers, OtpAsyInt, OtpAsyFin});

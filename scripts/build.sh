@@ -6,12 +6,15 @@
 #   scripts/build.sh plain     -O2 with assertions, no sanitizers, tests
 #                              and benchmarks                          (build/plain)
 #   scripts/build.sh fuzz      the libFuzzer targets, clang, sanitized   (build/fuzz)
+#   scripts/build.sh <mode> <target>...   only the targets named, e.g.
+#                              scripts/build.sh plain tovano (the program)
 # Compiles go through ccache (both set-ups install it); paths are hashed
 # relative to the tree, so another clone of it hits the cache too.  A build
 # folder keeps the launcher it was configured with: a launcher that changed
 # would make CMake compile the whole folder again.
 set -euo pipefail
 mode=${1:-release}
+shift || true
 top=$(cd "$(dirname "$0")/.." && pwd)
 targets=()
 case "$mode" in
@@ -48,4 +51,5 @@ if [ "$launcher" = ccache ]; then
 fi
 flags+=(-DCMAKE_CXX_COMPILER_LAUNCHER="$launcher" -DCMAKE_C_COMPILER_LAUNCHER="$launcher")
 cmake -S "$top" -B "$dir" -G Ninja "${flags[@]}" >/dev/null
+[ $# -eq 0 ] || targets=(--target "$@")
 cmake --build "$dir" -j "${TOVANO_JOBS:-$(nproc)}" "${targets[@]}"

@@ -24,8 +24,7 @@ shift || true
 program=${TOVANO_SOAK_PROGRAM:-$top/build/plain/program/tovano}
 if [ ! -x "$program" ]; then
   "$top/scripts/install-deps.sh" test
-  [ -f "$top/build/plain/CMakeCache.txt" ] || TOVANO_JOBS=${TOVANO_JOBS:-3} "$top/scripts/build.sh" plain
-  cmake --build "$top/build/plain" -j "${TOVANO_JOBS:-3}" --target tovano
+  TOVANO_JOBS=${TOVANO_JOBS:-3} "$top/scripts/build.sh" plain tovano
 fi
 for tool in /usr/sbin/dovecot Xvfb xdotool xwd /usr/bin/convert /usr/bin/python3; do
   command -v "$tool" >/dev/null || { echo "soak.sh: $tool is needed" >&2; exit 2; }

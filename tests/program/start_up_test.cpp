@@ -194,6 +194,36 @@ TEST(StartUp, ADraftOpenedAtLaunchEndsTheProgramBeforeAnythingIsShownOrRead)
     EXPECT_FALSE(std::filesystem::exists(s.other() + "/Mail Spool/Temporary"));
 }
 
+// --help and --version print their text and end at once: no store is made
+// or opened, no window shown.
+TEST(StartUp, HelpAndVersionPrintTheirTextAndEnd)
+{
+    ProgramSession::Options options;
+    options.headless = true;
+    ProgramSession s(options);
+    SKIP_WITHOUT_SESSION(s);
+    const std::string program = std::string(TOVANO_BINARY_DIR) + "/program/tovano";
+    const struct {
+        const char *option;
+        std::vector<std::string> lines;  // lines the output holds
+    } cases[] = {
+        {"--help",
+         {"Usage: tovano [FILE | mailto:ADDRESS]...", "  --version  print the version and end",
+          "e.g. its preferences file \".../TovanoSpool/Mail Spool/Pfs\"; a mailto: link"}},
+        {"--version", {"tovano 0.1"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.option);
+        // Bounded first: a start that takes the option for nothing runs on.
+        ASSERT_EQ(s.startToEnd({c.option}), 0);
+        std::string out;
+        EXPECT_EQ(s.run({program, c.option}, &out), 0);
+        for (const std::string &line : c.lines)
+            EXPECT_NE(out.find(line + "\n"), std::string::npos) << out;
+        EXPECT_FALSE(std::filesystem::exists(s.config() + "/TovanoSpool"));
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -78,7 +78,20 @@ struct Child {
             posix_spawn_file_actions_addclose(&fa, pipefd[0]);
         }
         posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-        int rc = posix_spawn(&pid, argv[0].c_str(), &fa, nullptr, args.data(), env.data());
+        // The signals a quit or a terminal sends come to the child at their
+        // defaults, whatever the test was started with: a background job of
+        // a script has SIGINT and SIGQUIT ignored, nohup SIGHUP, and an
+        // ignored signal would stay so across the exec.
+        posix_spawnattr_t attr;
+        posix_spawnattr_init(&attr);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        for (int signo : {SIGINT, SIGQUIT, SIGHUP, SIGTERM})
+            sigaddset(&defaults, signo);
+        posix_spawnattr_setsigdefault(&attr, &defaults);
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+        int rc = posix_spawn(&pid, argv[0].c_str(), &fa, &attr, args.data(), env.data());
+        posix_spawnattr_destroy(&attr);
         posix_spawn_file_actions_destroy(&fa);
         if (capture) {
             ::close(pipefd[1]);
