@@ -14,6 +14,8 @@
 #                                                             (build/test)
 #   fuzz       every fuzz target built with clang and run briefly on its
 #              seed corpus                                    (build/fuzz)
+#              (after the sanitized step, its build runs beside the
+#              sanitized tests, at the lowest priority)
 # Not in the default run, for finding which test fails on its own:
 #   isolated   the sanitized build, every test alone under ctest
 #   plain      -O2 with assertions, no sanitizers (build/plain), every test
@@ -55,6 +57,7 @@ trap 'rm -rf "$run_tmp"' EXIT
 # The group has 5 seconds to end on SIGTERM before SIGKILL, so that nothing
 # still writes into the temporary folder as it is removed.
 step_pid=
+ahead_pid=
 # Whether a process of group $1 still runs (one that ended but that no one
 # has reaped yet does not count: where pid 1 reaps slowly it lingers).
 group_running() {
@@ -66,18 +69,21 @@ group_running() {
   done
   return 1
 }
+# Ends job $1's whole group: SIGTERM, then SIGKILL for what still runs.
+end_group() {
+  kill -TERM -- "-$1" 2>/dev/null
+  wait "$1" 2>/dev/null
+  local tries=0
+  while group_running "$1" && [ "$tries" -lt 50 ]; do
+    sleep 0.1
+    tries=$((tries + 1))
+  done
+  kill -KILL -- "-$1" 2>/dev/null
+}
 interrupted() {
   echo "test.sh: interrupted" >&2
-  if [ -n "$step_pid" ]; then
-    kill -TERM -- "-$step_pid" 2>/dev/null
-    wait "$step_pid" 2>/dev/null
-    local tries=0
-    while group_running "$step_pid" && [ "$tries" -lt 50 ]; do
-      sleep 0.1
-      tries=$((tries + 1))
-    done
-    kill -KILL -- "-$step_pid" 2>/dev/null
-  fi
+  [ -z "$step_pid" ] || end_group "$step_pid"
+  [ -z "$ahead_pid" ] || end_group "$ahead_pid"
   exit 130
 }
 trap interrupted INT TERM
@@ -94,6 +100,7 @@ step() {
       /usr/bin/python3 "$top/tests/scripts/test_script_test.py" ;;
     sanitized)
       "$top/scripts/build.sh" test
+      touch "$run_tmp/sanitized-built"
       "$top/scripts/shuffled.sh" "$top/build/test" ;;
     isolated)
       "$top/scripts/build.sh" test
@@ -110,15 +117,45 @@ step() {
   esac
 }
 
+# The sanitized tests leave the processor idle much of the time (they wait
+# on X servers, on the program, on servers), and the fuzz build has only to
+# compile: in a run with both steps, the fuzz build starts once the
+# sanitized build is done, beside the tests, at the lowest priority, so
+# that it takes only what they leave.  Its output is not shown: the fuzz
+# step waits for it, then runs its own build, which finishes what is left
+# and tells what failed.
+fuzz_after=
+seen_sanitized=
+for s in "${steps[@]}"; do
+  [ "$s" != sanitized ] || seen_sanitized=1
+  [ "$s" != fuzz ] || [ -z "$seen_sanitized" ] || fuzz_after=1
+done
+build_fuzz_ahead() {
+  local sanitized=$1
+  set -m
+  (
+    while [ ! -e "$run_tmp/sanitized-built" ] && kill -0 "$sanitized" 2>/dev/null; do sleep 1; done
+    [ -e "$run_tmp/sanitized-built" ] || exit 0
+    exec nice -n 19 "$top/scripts/build.sh" fuzz
+  ) </dev/null >/dev/null 2>&1 &
+  ahead_pid=$!
+  set +m
+}
+
 summary=()
 failed=0
 for s in "${steps[@]}"; do
   echo "==== test.sh: $s"
   start=$SECONDS
+  if [ "$s" = fuzz ] && [ -n "$ahead_pid" ]; then
+    wait "$ahead_pid"
+    ahead_pid=
+  fi
   set -m
   (set -e; step "$s") </dev/null &
   step_pid=$!
   set +m
+  [ "$s" != sanitized ] || [ -z "$fuzz_after" ] || [ -n "$ahead_pid" ] || build_fuzz_ahead "$step_pid"
   wait "$step_pid"
   status=$?
   step_pid=

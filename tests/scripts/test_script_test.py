@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""Tests of scripts/test.sh's interrupts: a SIGTERM sent to the script alone
+"""Tests of scripts/test.sh's interrupts and of the fuzz build it runs beside
+the sanitized tests.  A SIGTERM sent to the script alone
 (as a CI runner or kill sends it) and Ctrl-C (SIGINT to the terminal's
 process group) each end the run at once with status 130, the running step
 and everything it started with it, not once the step is over, and leave nothing in TMPDIR.
@@ -132,6 +133,117 @@ class Interrupts(unittest.TestCase):
         step = self.start()
         os.killpg(self.run.pid, signal.SIGINT)
         self.expect_ended_at_once(step)
+
+
+# Stand-ins for the sanitized and fuzz steps' scripts.  Each call of
+# build.sh, shuffled.sh and fuzz.sh writes a line to events.log: what ran,
+# and build.sh its mode and niceness.  The fuzz build takes a moment (or
+# hangs, with HANG set) and records its pid; the tests wait until the fuzz
+# build has begun, or WAIT tenths of a second (10 seconds).
+BUILD = """#!/bin/bash
+log=$(dirname "$0")/events.log
+echo "build $1 nice $(nice) start" >>"$log"
+if [ "$1" = fuzz ]; then
+  echo $$ >"$(dirname "$0")/build.pid"
+  mkdir -p "$(mktemp -d)/half-built"
+  [ -z "$HANG" ] || sleep 60
+  sleep 0.5
+fi
+echo "build $1 end" >>"$log"
+"""
+SHUFFLED = """#!/bin/bash
+log=$(dirname "$0")/events.log
+echo "tests start" >>"$log"
+for i in $(seq "${WAIT:-100}"); do grep -q "build fuzz" "$log" && break; sleep 0.1; done
+echo "tests end" >>"$log"
+"""
+FUZZ = """#!/bin/bash
+echo "fuzz run" >>"$(dirname "$0")/events.log"
+"""
+
+
+class FuzzBuildBesideTheSanitizedTests(unittest.TestCase):
+    """In a run with the sanitized and fuzz steps, the fuzz build runs at
+    the lowest priority beside the sanitized tests, and the fuzz step waits
+    for it; an interrupt ends it with the run."""
+
+    def setUp(self):
+        self.scratch = tempfile.TemporaryDirectory(prefix="test-script-test-")
+        self.scripts = os.path.join(self.scratch.name, "scripts")
+        os.makedirs(self.scripts)
+        with open(os.path.join(ROOT, "scripts", "test.sh")) as f:
+            script = f.read()
+        stand_ins = {"test.sh": script, "install-deps.sh": "#!/bin/sh\nexit 0\n", "build.sh": BUILD,
+                     "shuffled.sh": SHUFFLED, "fuzz.sh": FUZZ}
+        for name, text in stand_ins.items():
+            with open(os.path.join(self.scripts, name), "w") as f:
+                f.write(text)
+            os.chmod(os.path.join(self.scripts, name), 0o755)
+        self.tmp = os.path.join(self.scratch.name, "tmp")
+        os.makedirs(self.tmp)
+        self.run = None
+
+    def tearDown(self):
+        if self.run is not None and self.run.poll() is None:
+            os.killpg(self.run.pid, signal.SIGKILL)
+            self.run.wait()
+        pid = int(read(os.path.join(self.scripts, "build.pid")) or 0)
+        if pid and alive(pid):
+            os.kill(pid, signal.SIGKILL)
+        self.scratch.cleanup()
+
+    def start(self, steps, **env):
+        self.run = subprocess.Popen(["/bin/bash", os.path.join(self.scripts, "test.sh")] + steps,
+                                    stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                    start_new_session=True, env=dict(os.environ, TMPDIR=self.tmp, **env),
+                                    preexec_fn=as_from_a_terminal)
+
+    def events(self):
+        return read(os.path.join(self.scripts, "events.log")).splitlines()
+
+    def test_the_fuzz_build_runs_beside_the_tests_and_the_fuzz_step_after_it(self):
+        self.start(["sanitized", "fuzz"])
+        try:
+            out, _ = self.run.communicate(timeout=30)
+        except subprocess.TimeoutExpired:
+            self.fail("the run did not end")
+        self.assertEqual(self.run.returncode, 0, out.decode())
+        events = self.events()
+        self.assertEqual(events[:2], ["build test nice 0 start", "build test end"], events)
+        # The first fuzz build is the one beside the tests, at niceness 19,
+        # begun before they ended; the fuzz step's own comes after its end.
+        first = events.index("build fuzz nice 19 start")
+        self.assertLess(events.index("tests start"), events.index("tests end"))
+        self.assertLess(first, events.index("tests end"), events)
+        self.assertLess(events.index("build fuzz end"), events.index("build fuzz nice 0 start"), events)
+        self.assertEqual(events[-1], "fuzz run", events)
+        self.assertEqual(os.listdir(self.tmp), [])
+
+    def test_no_fuzz_build_beside_the_tests_without_the_fuzz_step(self):
+        self.start(["sanitized"], WAIT="30")
+        try:
+            self.run.communicate(timeout=30)
+        except subprocess.TimeoutExpired:
+            self.fail("the run did not end")
+        self.assertEqual(self.run.returncode, 0)
+        self.assertNotIn("build fuzz nice 19 start", self.events())
+
+    def test_an_interrupt_ends_the_fuzz_build_beside_the_tests(self):
+        self.start(["sanitized", "fuzz"], HANG="1")
+        pid_file = os.path.join(self.scripts, "build.pid")
+        self.assertTrue(wait_until(lambda: read(pid_file), 20), "the fuzz build never started")
+        build = int(read(pid_file))
+        # The sanitized step is over by now; the run waits for the fuzz build.
+        os.kill(self.run.pid, signal.SIGTERM)
+        try:
+            status = self.run.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.fail("test.sh went on running after the signal")
+        self.assertEqual(status, 130)
+        self.assertTrue(wait_until(lambda: not alive(build), 5), "the fuzz build outlived the run")
+        self.assertEqual(os.listdir(self.tmp), [], "the run left files in TMPDIR")
+        self.assertNotIn("fuzz run", self.events())
+        self.run.stdout.close()
 
 
 if __name__ == "__main__":
