@@ -16,13 +16,17 @@ trap 'rm -rf "$logs"' EXIT
 
 # One line per program: its path, working folder and environment, as ctest
 # would run it (every test of a program shares them).  The programs that
-# take minutes come first, longest first, so that the last to finish is a
-# short one.
+# take more than a few seconds come first, longest first (as measured two at
+# a time on 2 busy cores: transfer_test 6 minutes, store_test 4, the next
+# five about 3), so that the last to finish is a short one.  A program
+# missing here starts after all of these.
 ctest --test-dir "$build" --show-only=json-v1 | /usr/bin/python3 -c '
 import json, os, sys
-long = ["quit_signals_test", "program_test", "e2e_every_window_test", "store_test", "transfer_test",
-        "settings_dialogs_test", "tool_windows_test", "store_jobs_test", "shell_test",
-        "alert_memory_test", "folder_windows_test", "receive_memory_test"]
+long = ["transfer_test", "store_test", "program_test", "e2e_every_window_test", "folder_windows_test",
+        "quit_signals_test", "send_memory_test", "settings_dialogs_test", "compose_windows_test",
+        "tool_windows_test", "read_windows_test", "alert_memory_test", "shell_test", "e2e_test",
+        "e2e_english_test", "views_test", "mailbox_windows_test", "compose_signature_send_test",
+        "receive_memory_test", "store_jobs_test", "foundation_test"]
 seen = set()
 lines = []
 for t in json.load(sys.stdin)["tests"]:
