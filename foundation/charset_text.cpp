@@ -310,6 +310,26 @@ bool ChsIsUtf8(const char *name, SInt32 length)
     return name && (ChsNamIs(name, length, "UTF-8") || ChsNamIs(name, length, "UTF8"));
 }
 
+bool ChsTxtIssUtf8(const char *text, size_t n)
+{
+    if (!text)
+        return false;
+    const std::string_view view(text, n);
+    bool wide = false;
+    for (size_t i = 0; i < n;) {
+        if (UInt8(text[i]) < 0x80) {
+            i++;
+            continue;
+        }
+        const size_t k = Utf8CharacterLength(view, i);
+        if (k < 2)
+            return false;
+        wide = true;
+        i += k;
+    }
+    return wide;
+}
+
 ChsCnv *ChsCnvOpn(const char *name, SInt32 length, SInt16 target)
 {
     if (!ChsNamOk(name, length))

@@ -69,6 +69,10 @@ void ChsPutUni(UInt32 c, SInt16 target, std::string *out);
 // Whether name[0, length) names UTF-8.
 bool ChsIsUtf8(const char *name, SInt32 length);
 
+// Whether text[0, n) is UTF-8 with more than ASCII in it: every byte of 0x80
+// or more belongs to a whole character.
+bool ChsTxtIssUtf8(const char *text, size_t n);
+
 // Which of the program's two texts holds more of a UTF-8 text: its
 // characters that Shift_JIS holds and Mac Roman does not, and those Mac
 // Roman holds and Shift_JIS does not.  Fed in pieces cut anywhere; a

@@ -6,6 +6,7 @@
 // UTF-8 output must be valid UTF-8.  Shift_JIS output read back through the
 // Japanese script's table and filed again must give the same bytes: a
 // character filed comes back as the code point it is kept as.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const size_t n = size - 2;
     std::string whole;
     if (!ChsCnvAll(name, SInt32(std::strlen(name)), target, text, n, &whole))
+        std::abort();
+    // Text that is whole UTF-8 with more than ASCII has a byte of 0x80 or more.
+    if (ChsTxtIssUtf8(text, n) && std::none_of(text, text + n, [](char c) { return UInt8(c) >= 0x80; }))
         std::abort();
     ChsCnv *cnv = ChsCnvOpn(name, SInt32(std::strlen(name)), target);
     if (!cnv)

@@ -122,7 +122,8 @@ void Parse(Part &part, const char *fields, UInt32 fieldsLength, bool top, int de
     case kCtsTxtHtm:
     case kCtsTxt:
     case kCtsMsg822:
-        part.html = part.type == kCtsTxtHtm;
+        // An HTML file attached by name is a placard of a file, not "HTML".
+        part.html = part.type == kCtsTxtHtm && !(named && !inl);
         part.kind = part.html || (named && !inl) ? Part::Placard : Part::Text;
         return;
     case kCtsImgJpg:

@@ -393,12 +393,23 @@ void FleMsgParCnvHedJpn(SInt32 *length, char *line, SInt32 capacity, bool japane
         return;
     SInt16 kind = kHedMimNon;
     const SInt32 n = FleMsgParHedDec(line, *length, capacity, &kind, true, japanese);
-    if (kind != kHedMimNon)
+    std::string utf8;
+    if (kind != kHedMimNon) {
         *length = n;
-    else if (japanese)
+    } else if (ChsTxtIssUtf8(line, size_t(*length)) &&
+               ChsCnvAll("UTF-8", 5, japanese ? kChsTgtSjs : kChsTgtMac, line, size_t(*length), &utf8)) {
+        // Undeclared UTF-8 (as mailers now write headers) is read as what
+        // it is, not guessed byte by byte as another encoding.
+        SInt32 fit = SInt32(utf8.size());
+        if (fit > capacity - 1)
+            fit = FleMsgChrCut(utf8.data(), fit, capacity - 1, japanese);
+        std::memcpy(line, utf8.data(), size_t(fit));
+        *length = fit;
+    } else if (japanese) {
         FleMsgParCnvKnj(length, line);
-    else
+    } else {
         MalParSub(line, length);
+    }
     line[*length] = 0;
 }
 

@@ -55,7 +55,8 @@ SInt32 FleMsgParHedMim(char *text, SInt32 length, SInt16 *kind);
 // Shift_JIS as it is, ISO-8859-1 to Mac Roman, or in a Shift_JIS line to
 // Shift_JIS as the other charsets), the text around them by the kind of the
 // first opener found as FleMsgParHedMim finds it (Japanese by detection,
-// Latin-1 byte by byte), and a line without such words by MalParSub.  A
+// Latin-1 byte by byte), a line without such words that is UTF-8 from
+// UTF-8 (to Shift_JIS in a Japanese line), any other by MalParSub.  A
 // line is Shift_JIS in a Japanese set-up, when that kind is a Japanese one
 // or when it holds a Japanese word; a byte of it that is no Shift_JIS
 // character becomes the geta mark.  The line may grow: it is cut, between
@@ -65,7 +66,8 @@ void FleMsgParCnvHedCap(SInt32 *length, char *line, SInt32 capacity);
 // The same for a line of a message the store keeps in Shift_JIS (with
 // `japanese`): the whole line is Shift_JIS in any set-up, its words each
 // from their own charset, what Shift_JIS has no code for the geta mark, and
-// a line without words Japanese by detection.  Without `japanese`, as
+// a line without words from UTF-8 when it is UTF-8, else Japanese by
+// detection.  Without `japanese`, as
 // FleMsgParCnvHedCap.
 void FleMsgParCnvHedJpn(SInt32 *length, char *line, SInt32 capacity, bool japanese);
 // Decodes a header line whose words are all of charsets other than the

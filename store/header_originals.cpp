@@ -31,6 +31,29 @@ bool FleHedOrgIss(const char *line, SInt32 length)
     return line && length >= tag && FleMsgFndIsv(line, 0, tag, kFleHedOrgNam) == 0;
 }
 
+bool FleHedOrgCty(const char *header, SInt32 length, std::string *line)
+{
+    if (!header || length <= 0)
+        return false;
+    constexpr char kName[] = "Content-Type:";
+    const SInt32 name = SInt32(sizeof kName - 1);
+    const SInt32 tag = SInt32(std::strlen(kFleHedOrgNam));
+    bool afterField = false;
+    for (SInt32 at = 0; at < length;) {
+        const void *cr = std::memchr(header + at, '\r', size_t(length - at));
+        const SInt32 end = cr ? SInt32(static_cast<const char *>(cr) - header) : length;
+        const char *text = header + at;
+        const SInt32 n = end - at;
+        if (afterField && FleHedOrgIss(text, n) && n >= tag + name && FleMsgFndIsv(text, tag, tag + name, kName) == tag) {
+            line->assign(text + tag, size_t(n - tag));
+            return true;
+        }
+        afterField = n >= name && FleMsgFndIsv(text, 0, name, kName) == 0;
+        at = end + 1;
+    }
+    return false;
+}
+
 std::string FleHedOrgCut(const char *header, SInt32 length)
 {
     std::string out;

@@ -35,6 +35,13 @@ bool FleHedOrgAdr(const char *raw, SInt32 length, bool japanese);
 // (store/reply_subjects.h).
 bool FleHedOrgSbj(const char *raw, SInt32 rawLength, bool japanese);
 
+// The Content-Type line as it came of a message that is one HTML page kept
+// as it came while its Content-Type names the store's Shift_JIS (the line
+// that keeps it follows the stored Content-Type line of `header`, `length`
+// bytes of CR-ended lines): "Content-Type: text/html; charset=utf-8".
+// False when the header keeps none.
+bool FleHedOrgCty(const char *header, SInt32 length, std::string *line);
+
 // Whether the line (`length` bytes) is one that keeps an original.
 bool FleHedOrgIss(const char *line, SInt32 length);
 

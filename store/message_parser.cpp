@@ -544,6 +544,7 @@ SInt16 FleMsgParSmrNew(MsgPar *par)
     par->u8_prt = 0;
     par->cty_sjs = 0;
     par->cty_fld = 0;
+    par->cty_org = 0;
     par->gss = 0;
     return 0;
 }
@@ -757,6 +758,27 @@ SInt16 FleMsgParImpDec(MsgPar *par)
     }
 }
 
+namespace {
+
+// Whether a header's own 8-bit bytes (written undeclared, outside encoded
+// words) make it Japanese: UTF-8 ones tallied with its words, others
+// guessed as an undeclared body is.
+bool FleMsgHedRawJpn(const std::string &header, ChsU8Tly *words)
+{
+    bool eight = false;
+    for (char c : header)
+        eight = eight || UInt8(c) >= 0x80 || c == 0x1B;
+    if (!eight)
+        return false;
+    if (ChsTxtIssUtf8(header.data(), header.size())) {
+        ChsU8TlyRun(words, header.data(), header.size());
+        return ChsU8TlyIssSjs(words);
+    }
+    return FleMsgBdyJpnGss(header.data(), UInt32(header.size())) != kKnjCdeNon;
+}
+
+}  // namespace
+
 // Whether the received or imported message at the source's position is one
 // the store keeps in Shift_JIS (*sjs), read ahead to its end (a received
 // message is alone in its source; an imported one ends at the next
@@ -766,7 +788,8 @@ SInt16 FleMsgParImpDec(MsgPar *par)
 // than Mac Roman: a text body (*utf8 then set too; the UTF-8 words of the
 // header count with it), or the text parts of a multipart body taken
 // together (*parts then set too, store/utf8_text_parts.h); or whose header
-// words hold Japanese over a multipart body or a text body that is ASCII or
+// words (or its own undeclared 8-bit bytes) hold Japanese over a multipart
+// body or a text body that is ASCII or
 // has no charset of its own, or whose body without a charset of its own
 // reads as Japanese (par->cty_sjs then set, and par->gss to the body's
 // encoding, store/filing_scripts.h).  A message that declares Japanese
@@ -777,6 +800,7 @@ SInt16 FleMsgParJpnRed(MsgPar *par, bool *sjs, bool *utf8, bool *parts)
 {
     *sjs = *utf8 = *parts = false;
     par->cty_sjs = 0;
+    par->cty_org = 0;
     par->gss = 0;
     if (FleTxtCstGet() == kPrfChrJpn) {
         *sjs = true;
@@ -801,6 +825,7 @@ SInt16 FleMsgParJpnRed(MsgPar *par, bool *sjs, bool *utf8, bool *parts)
     // Japanese ones.
     ChsU8Tly words = {};
     bool wordsJpn = false;
+    bool html = false;  // the message is one HTML text
     struct WlkFre {
         FleMsgU8p *w = nullptr;
         ~WlkFre() { FleMsgU8pFre(w); }
@@ -820,11 +845,12 @@ SInt16 FleMsgParJpnRed(MsgPar *par, bool *sjs, bool *utf8, bool *parts)
                 if (cs == kCstOth && kind <= kCtsTxt)
                     FleMsgAnaPrtCst(header.data(), SInt32(header.size()), 0, name);
                 tally = ChsIsUtf8(name, SInt32(std::strlen(name)));
+                html = kind == kCtsTxtHtm;
                 plain = kind <= kCtsTxt && !tally;
                 bare = plain && (cs == kCstNon || (cs == kCstOth && PavStdStrCmpIsv(name, "us-ascii") == 0));
                 walk.w = FleMsgU8pNew(header.data(), UInt32(header.size()), false);
                 (void)FleMsgHedJpnWrd(header.data(), UInt32(header.size()), &words);
-                wordsJpn = ChsU8TlyIssSjs(&words);
+                wordsJpn = ChsU8TlyIssSjs(&words) || FleMsgHedRawJpn(header, &words);
             } else if (header.size() + got < kMsgParHedCap) {
                 header.append(line, got);
                 if (ended)
@@ -858,7 +884,8 @@ SInt16 FleMsgParJpnRed(MsgPar *par, bool *sjs, bool *utf8, bool *parts)
     FleMsgU8pEnd(walk.w, nullptr);
     if (!FleMsgParSrcBck(src, mark, start, lastByte))
         return kErrRead;
-    if (FleMsgIssJpnDcl(header.data(), UInt32(header.size()), body.data(), UInt32(body.size()))) {
+    const bool declared = FleMsgIssJpnDcl(header.data(), UInt32(header.size()), body.data(), UInt32(body.size()));
+    if (declared) {
         *sjs = true;
         *parts = walk.w != nullptr;
     } else if (tally) {
@@ -882,6 +909,16 @@ SInt16 FleMsgParJpnRed(MsgPar *par, bool *sjs, bool *utf8, bool *parts)
             par->cty_sjs = 1;
             par->gss = guess == kKnjCdeSjs ? SInt16(kKnjCdeNon) : guess;
         }
+    }
+    if (html) {
+        // A page is kept as it came (FleMsgParBdy).  Its header's words may
+        // make the message Japanese: its Content-Type then names Shift_JIS,
+        // as that of any message so kept, and the line as it came is kept
+        // after it, so that the page still says its own charset.
+        *utf8 = false;
+        par->gss = 0;
+        par->cty_sjs = *sjs && !declared ? 1 : 0;
+        par->cty_org = par->cty_sjs;
     }
     return 0;
 }
@@ -935,6 +972,8 @@ SInt16 FleMsgParOvfCpyHed(MsgPar *par, UInt32 *written)
 
 namespace {
 
+void FleMsgParOrgPut(MsgPar *par, const std::string &original);
+
 // After a line kept in Shift_JIS that lost characters of its words, a
 // subject whose words the store's text does not hold, or an address line
 // whose names the stored line cannot keep as names, its original as it came (header_originals.h), while
@@ -948,6 +987,12 @@ void FleMsgParOrgKep(MsgPar *par, const std::string &original, const char *kept,
           (par->sjs && FleHedOrgLos(original.data(), size, kept, keptLength)) ||
           FleHedOrgSbj(original.data(), size, japanese)))
         return;
+    FleMsgParOrgPut(par, original);
+}
+
+// Puts the line that keeps an original after the line just copied.
+void FleMsgParOrgPut(MsgPar *par, const std::string &original)
+{
     const size_t tag = std::strlen(kFleHedOrgNam);
     const size_t n = tag + original.size() + 1;
     if (par->hed_len + n + kMsgParHedMin >= kMsgParHedCap)
@@ -1040,6 +1085,7 @@ SInt32 FleMsgParHedHed(MsgPar *par)
             }
         }
         std::string original;  // a line of words the store's Shift_JIS may not hold, as it came
+        std::string ctyOriginal;  // a page's Content-Type as it came, before it named Shift_JIS
         if (par->cnv_hed && !isDvd) {
             if (line[0] == '+' || line[0] == '-') {
                 if (r < 0)
@@ -1059,8 +1105,11 @@ SInt32 FleMsgParHedHed(MsgPar *par)
                 length = FleMsgParCtySjs(line, length, room);
             if (par->cty_sjs) {
                 bool field = false;
+                const std::string before(line, size_t(length));
                 length = FleMsgCtyMrkSjs(line, length, room, &field);
                 par->cty_fld |= field ? 1 : 0;
+                if (field && par->cty_org)
+                    ctyOriginal = before;
             }
         }
         if (!isDvd && !FleMsgParHedLinOne(par, line, length, true)) {
@@ -1072,6 +1121,8 @@ SInt32 FleMsgParHedHed(MsgPar *par)
         if (!isDvd)
             par->hed_kept = 1;
         FleMsgParOrgKep(par, original, line, length);
+        if (!ctyOriginal.empty())
+            FleMsgParOrgPut(par, ctyOriginal);
         if (r < 0)
             break;
     }
@@ -1263,10 +1314,13 @@ SInt16 FleMsgParBdy(MsgPar *par)
     // A body in a charset that iconv reads is converted as it is copied,
     // into `wide` since the text may grow (its first byte is room for a '>').
     ChsCnv *cnv = nullptr;
-    if (par->cnv_hed && par->cst == kCstOth && !par->u8_prt)
+    // A message that is one HTML text is never shown as text: it is kept as
+    // it came, so that the page opened or forwarded is the sender's bytes.
+    const bool asCame = par->cty == kCtsTxtHtm;
+    if (!asCame && par->cnv_hed && par->cst == kCstOth && !par->u8_prt)
         cnv = ChsCnvOpn(par->cst_nam, SInt32(std::strlen(par->cst_nam)),
                         FleTxtCstGet() == kPrfChrJpn ? kChsTgtSjs : kChsTgtMac);
-    else if (par->cnv_hed && par->u8_sjs && par->cst == kCstSjs)
+    else if (!asCame && par->cnv_hed && par->u8_sjs && par->cst == kCstSjs)
         cnv = ChsCnvOpn("UTF-8", 5, kChsTgtSjs);  // its Content-Type now names the store's Shift_JIS
     std::string wide;
     struct CnvCls {
@@ -1320,7 +1374,7 @@ SInt16 FleMsgParBdy(MsgPar *par)
                 ChsCnvEnd(cnv, &wide);
             text = wide.data() + 1;
             length = SInt32(wide.size() - 1);
-        } else if (length > 0) {
+        } else if (length > 0 && !asCame) {
             const bool japanese = par->cst == kCstJis || par->cst == kCstEuc || par->cst == kCstSjs;
             // A body read as Japanese without a charset of its own is
             // converted from the encoding guessed for it.

@@ -156,6 +156,10 @@ struct MsgPar {
     // in (kKnjCdeJis or kKnjCdeEuc: converted; 0 none).
     UInt8 cty_sjs;
     UInt8 cty_fld;
+    // cty_org: the Content-Type so made of a message that is one HTML page
+    // is kept as it came too (store/header_originals.h): the page keeps its
+    // bytes and its charset.
+    UInt8 cty_org;
     SInt16 gss;
     // An imported message whose text body came in base64 or
     // quoted-printable is parsed from memory, decoded as received mail is

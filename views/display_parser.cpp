@@ -1,5 +1,6 @@
 #include "views/display_parser.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include "platform/system/system.h"
 #include "shell/pictures.h"
 #include "store/header_conversion.h"
+#include "store/header_originals.h"
 #include "store/message_scripts.h"
 #include "store/mime_parts.h"
 #include "store/preferences.h"
@@ -73,6 +75,9 @@ struct MalPrt {
     char *body = nullptr;
     UInt32 headerLength = 0;
     UInt32 bodyLength = 0;
+    // Of a message that is one HTML page: its Content-Type as it came, kept
+    // by the store beside the one it made name Shift_JIS (empty otherwise).
+    std::string pageType;
     // The header's own fields.  headerLength may grow past them over blank
     // lines the body gives up, which for the message itself lie in another
     // buffer.
@@ -162,14 +167,50 @@ void MalParMedTyp(const char *header, UInt32 length, char media[64])
     media[slash ? n : 0] = 0;
 }
 
+// Whether the body of a message that is one HTML text is the store's text of
+// it: the store keeps such a page as it came, but a page filed by an older
+// store was converted like any text, and such bytes no longer read in the
+// charset the header names (two-byte Shift_JIS in ISO-2022-JP or EUC-JP, or
+// Shift_JIS or Mac Roman that is no UTF-8).  A page in a charset of one byte
+// a character reads either way and is taken as it came.
+bool MalParHtmOld(const MalPrt &part)
+{
+    const auto *p = reinterpret_cast<const UInt8 *>(part.body);
+    const UInt32 n = part.bodyLength;
+    if (part.charset == kCstJis) {
+        for (UInt32 i = 0; i < n; i++)
+            if (p[i] >= 0x80)
+                return true;
+        return false;
+    }
+    if (part.charset == kCstEuc) {
+        for (UInt32 i = 0; i < n; i++)
+            if (p[i] >= 0x80 && p[i] < 0xA1 && p[i] != 0x8E && p[i] != 0x8F)
+                return true;
+        return false;
+    }
+    if (!ChsIsUtf8(part.charsetName, SInt32(std::strlen(part.charsetName))))
+        return false;
+    for (UInt32 i = 0; i < n; i++)
+        if (p[i] >= 0x80)
+            return !ChsTxtIssUtf8(part.body, n);
+    return false;
+}
+
 // What a file made of the part says of it: its media type and charset.
 void MalParMedRec(const MalPrt &part, WeeCts *record)
 {
     MalParMedTyp(part.header, part.fieldsLength, record->mediaType);
     FleMsgAnaPrtCst(part.header, SInt32(part.fieldsLength), 0, record->charsetName);
     record->storeLines = part.top || part.encoding != kTrsB64;
+    if (!part.pageType.empty()) {
+        FleMsgAnaPrtCst(part.pageType.data(), SInt32(part.pageType.size()), 0, record->charsetName);
+        return;  // the page's own bytes
+    }
     // A message in one of these charsets was made the store's text as it came in.
     if (!part.top || (part.charset != kCstJis && part.charset != kCstEuc && part.charset != kCstOth))
+        return;
+    if (part.kind == kCtsTxtHtm && !MalParHtmOld(part))
         return;
     const bool japanese = part.charset != kCstOth || FleTxtCstGet() == kPrfChrJpn;
     record->storeText = UInt8((japanese ? kChsTgtSjs : kChsTgtMac) + 1);
@@ -313,10 +354,9 @@ bool MalParIssJpn(const MalPrt &part, const char *text, SInt32 length);
     if (!ctx.window && ctx.shown)
         return MalParShwLbl(part, ctx, html);
     if (!ctx.window) {
-        // The walk for a forward: the part as a placard would hold it.  An
-        // HTML text is the message's own text in another form, no part of
-        // its own.
-        if (!ctx.sink || html)
+        // The walk for a forward: the part as a placard would hold it (an
+        // HTML text too: the forward carries every part).
+        if (!ctx.sink)
             return 0;
         WeeCts *record = WeeCtsNew(part.kind, part.encoding, part.creator, part.type, length, part.headerLength,
                                    part.bodyLength, part.fileName, nullptr, nullptr, bodyOnly, html);
@@ -405,7 +445,11 @@ bool MalParIssJpn(const MalPrt &part, const char *text, SInt32 length)
 
 [[nodiscard]] SInt16 MalPar_text(MalPrt &part, MalCtx &ctx)
 {
-    const UInt8 html = part.kind == kCtsTxtHtm;
+    // An HTML text is the placard "HTML document"; an HTML file attached by
+    // its name is a file like any other, shown by that name.
+    const bool htmlKind = part.kind == kCtsTxtHtm;
+    const bool attached = part.fileName && !part.inl;
+    const UInt8 html = htmlKind && !attached;
     if (!part.top) {
         switch (part.encoding) {
         case kTrsB64:
@@ -442,12 +486,11 @@ bool MalParIssJpn(const MalPrt &part, const char *text, SInt32 length)
     }
     // An attached file keeps its bytes: only text shown in the window is
     // made the program's own.
-    // (A walk without window or sink quotes it as text.)
-    const bool attached = part.fileName && !part.inl;
+    // (A walk without window or sink quotes it as text, a page never.)
     if (ctx.shown)
         return html || attached ? MalParPrt_attach(part, ctx, nullptr, html) : MalParShwTxt(part, ctx);
     std::string grown;
-    if (!html && !(attached && (ctx.window || ctx.sink)))
+    if (!htmlKind && !(attached && (ctx.window || ctx.sink)))
         ConvertText(part, &grown);
     // A NUL in text shown in the window is a blank; an attached file and a
     // quote keep their bytes.
@@ -460,13 +503,88 @@ bool MalParIssJpn(const MalPrt &part, const char *text, SInt32 length)
     const char *text = grown.empty() ? part.body : grown.data();
     const SInt32 textLength = grown.empty() ? SInt32(part.bodyLength) : SInt32(grown.size());
     if (!ctx.window) {
-        if (ctx.sink && !html && attached)
-            return MalParPrt_attach(part, ctx, nullptr, 0);
-        return html ? 0 : TxtHdlCat(ctx.out, text, textLength);
+        if (ctx.sink && (html || attached))
+            return MalParPrt_attach(part, ctx, nullptr, html);
+        return htmlKind ? 0 : TxtHdlCat(ctx.out, text, textLength);
     }
     if (html || attached)
         return MalParPrt_attach(part, ctx, nullptr, html);
     return WinRedWeeInsFnt(ctx.window, text, textLength, MalParIssJpn(part, text, textLength), ctx.we);
+}
+
+// Whether a forwarded message (message/rfc822) is walked into as the
+// message it is: one in no transfer encoding that is not attached as a file.
+bool MalParMsgOpn(const MalPrt &part)
+{
+    const bool plain = part.encoding == 0 || part.encoding == kTrs7bt || part.encoding == kTrs8bt;
+    return part.kind == kCtsMsg822 && plain && !(part.fileName && !part.inl);
+}
+
+// The header of a forwarded message as the window shows it: each line's
+// encoded words decoded into the store's text (Shift_JIS where the line
+// holds Japanese), then the empty line that ends it.
+[[nodiscard]] SInt16 MalParMsgHed(const char *header, UInt32 length, MalCtx &ctx)
+{
+    std::string line;
+    for (UInt32 at = 0; at < length;) {
+        const void *cr = std::memchr(header + at, '\r', length - at);
+        const UInt32 end = cr ? UInt32(static_cast<const char *>(cr) - header) : length;
+        // Room for the words to grow as they are decoded and converted.
+        const SInt32 n = SInt32(end - at);
+        line.assign(header + at, size_t(n));
+        line.resize(size_t(n) * 3 + 64);
+        SInt32 shown = n;
+        FleMsgParCnvHedJpn(&shown, line.data(), SInt32(line.size()), ctx.keptJapanese != 0);
+        line.resize(size_t(std::max<SInt32>(shown, 0)));
+        MalParNulBlk(line.data(), line.size());
+        line += '\r';
+        const bool eight = std::any_of(line.begin(), line.end(), [](char c) { return UInt8(c) >= 0x80; });
+        const bool japanese = eight && (ctx.keptJapanese || FleTxtCstGet() == kPrfChrJpn ||
+                                        KnjIssSjs(line.data(), SInt32(line.size())));
+        SInt16 err = 0;
+        if (ctx.shown)
+            err = MalParShwPut(ctx, line.data(), SInt32(line.size()), japanese ? SInt16(kUsrTxtSjs) : FleUsrTxtPrg());
+        else if (ctx.window)
+            err = WinRedWeeInsFnt(ctx.window, line.data(), SInt32(line.size()), japanese, ctx.we);
+        else if (!ctx.sink)
+            err = TxtHdlCat(ctx.out, line.data(), SInt32(line.size()));
+        if (err)
+            return err;
+        at = end + 1;
+    }
+    if (ctx.shown)
+        return MalParShwPut(ctx, "\r", 1, FleUsrTxtPrg());
+    if (ctx.window)
+        return WinRedWeeIns(ctx.window, "\r", 1, ctx.we);
+    return ctx.sink ? 0 : TxtHdlCat(ctx.out, "\r", 1);
+}
+
+// A forwarded message: its header shown as text, then its body walked as
+// the part its own header makes it (text shown as text, files as placards
+// that open and forward as any part).
+[[nodiscard]] SInt16 MalPar_message(MalPrt &part, MalCtx &ctx, int depth)
+{
+    if (!ctx.window && !ctx.sink && !ctx.shown && !ctx.out)
+        return 0;
+    char *text = part.body;
+    UInt32 length = part.bodyLength;
+    while (length > 0 && *text == '\r') {
+        text++;
+        length--;
+    }
+    const char *blank = MalParFnd(text, "\r\r", 2, text + length);
+    const UInt32 fields = blank ? UInt32(blank - text) + 1 : length;
+    const UInt32 headed = blank ? fields + 1 : length;
+    if (SInt16 err = MalParMsgHed(text, fields, ctx))
+        return err;
+    MalPrt inner;
+    inner.header = text;
+    inner.headerLength = inner.fieldsLength = headed;
+    inner.body = text + headed;
+    inner.bodyLength = length - headed;
+    MalParNulBlk(inner.header, inner.headerLength);
+    ReadCodes(inner, inner.header, inner.headerLength);
+    return MalParPrt(inner, ctx, depth + 1);
 }
 
 // The walk over a multipart body: each part from its delimiter line to the
@@ -523,8 +641,11 @@ bool MalParIssJpn(const MalPrt &part, const char *text, SInt32 length)
     case kCtsImg: return MalPar_picture(part, ctx);
     case kCtsTxtPln:
     case kCtsTxtHtm:
-    case kCtsTxt:
-    case kCtsMsg822: return MalPar_text(part, ctx);
+    case kCtsTxt: return MalPar_text(part, ctx);
+    case kCtsMsg822:
+        if (MalParMsgOpn(part) && depth < kMalParDptMax)
+            return MalPar_message(part, ctx, depth);
+        return MalPar_text(part, ctx);
     case kCtsMltDbl:
     case kCtsMltSgl:
     case kCtsAppFle:
@@ -561,6 +682,8 @@ void MalParTop(MalPrt &part, const char *header, UInt32 headerLength, char *body
 {
     ReadCodes(part, header, headerLength);
     part.top = 1;
+    if (part.kind == kCtsTxtHtm)
+        (void)FleHedOrgCty(header, SInt32(headerLength), &part.pageType);
     // The message's own header is only read, never written.
     part.header = const_cast<char *>(header);
     part.headerLength = part.fieldsLength = headerLength;
@@ -607,6 +730,7 @@ SInt16 MalPar(const char *header, UInt32 headerLength, char *body, UInt32 bodyLe
     ctx.window = window;
     ctx.we = we;
     ctx.record = WinRedRfcGet(window);
+    ctx.keptJapanese = ctx.record && ctx.record->smr && FleTocSmrIssJpn(ctx.record->smr) ? 1 : 0;
     if (ctx.record) {
         ctx.record->obj_cnt = 0;
         std::free(ctx.record->prt_hed);

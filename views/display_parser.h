@@ -2,8 +2,10 @@
 // header block and its NUL-terminated body) becomes what the reader sees.
 // Text parts are decoded and converted to Mac text, pictures decoded, and
 // every other part (attachments, HTML, named parts) shown as a placard, a
-// 'Cnts' object in the text.  Without a window the same walk collects the
-// text parts, which a reply quotes.  Base64 and quoted-printable text parts
+// 'Cnts' object in the text.  A forwarded message (message/rfc822 in no
+// transfer encoding, not attached) is walked into: its header shown as text,
+// its encoded words decoded, then its body as the part it is.  Without a
+// window the same walk collects the text parts, which a reply quotes.  Base64 and quoted-printable text parts
 // of a multipart body are decoded in place: the caller's copy of the body
 // changes, the store never does.
 #pragma once
@@ -33,7 +35,7 @@ constexpr int kMalParDptMax = 64;
                             WindowRef window, WEReference we, UInt8 forcePlain);
 
 // What a forward carries of a message: each part a read window shows as a
-// placard (attachments, named parts, pictures; an HTML text aside) is handed
+// placard (attachments, named parts, pictures, HTML texts) is handed
 // to `sink` with its raw data, as the placard's object would hold it (the
 // part's own header too when it lies inside a multipart body), and its
 // record.  The body is decoded in place as for MalPar.  The sink's first

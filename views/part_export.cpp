@@ -171,18 +171,19 @@ void WeeExp_html_meta(std::string *html, const std::string &charset)
 
 // A text part's file: its bytes, as the sender had them.  The store's text
 // of a converted message goes back to the part's charset (else UTF-8), and
-// the store's CR line ends become this system's LF; an HTML text that does
-// not say its charset is told it.
-[[nodiscard]] bool WeeExp_text(FSSpec *spec, const Part &p, UInt8 toDesktop, UInt8 skipHeader)
+// the store's CR line ends become this system's LF.  A page that is the
+// message's text, opened, is told its charset when it does not say it; a
+// file the sender named, and a forward's copy (whose part says the
+// charset), go as they came.
+[[nodiscard]] bool WeeExp_text(FSSpec *spec, const Part &p, UInt8 place)
 {
     OSType creator = p.rec->creator;
     if (creator == kUnknown && global_icf)
         creator = p.rec->kind == kCtsTxtHtm ? global_icf->hlp_web : global_icf->hlp_edt;
     OSType type = p.rec->type == kUnknown ? kText : p.rec->type;
-    const char *start = skipHeader ? p.body : p.data;
-    if (UInt32(start - p.data) + p.bodyLength > p.size)
+    if (UInt32(p.body - p.data) + p.bodyLength > p.size)
         return false;
-    std::string bytes(start, p.bodyLength);
+    std::string bytes(p.body, p.bodyLength);
     const std::string charset = WeeExp_charset(p.rec);
     if (p.rec->storeText) {
         std::string back;
@@ -193,9 +194,9 @@ void WeeExp_html_meta(std::string *html, const std::string &charset)
     }
     if (p.rec->storeLines)
         std::replace(bytes.begin(), bytes.end(), '\r', '\n');
-    if (p.rec->kind == kCtsTxtHtm)
+    if (p.rec->kind == kCtsTxtHtm && place != kTmpPlcAta && p.rec->fileName[0] == 0)
         WeeExp_html_meta(&bytes, charset);
-    return Put(spec, bytes.data(), UInt32(bytes.size()), creator, type, p, toDesktop);
+    return Put(spec, bytes.data(), UInt32(bytes.size()), creator, type, p, place);
 }
 
 [[nodiscard]] bool WeeExp_misc_base64(FSSpec *spec, const Part &p, UInt8 toDesktop)
@@ -311,8 +312,8 @@ namespace {
     switch (rec->kind) {
     case kCtsTxtPln:
     case kCtsTxt:
-    case kCtsMsg822: return WeeExp_text(spec, p, place, 1);
-    case kCtsTxtHtm: return WeeExp_text(spec, p, place, 0);
+    case kCtsMsg822:
+    case kCtsTxtHtm: return WeeExp_text(spec, p, place);
     case kCtsMltDbl: return WeeExp_apple_double(spec, p, place);
     case kCtsAppHqx: return WeeExp_binhex(spec, p, place);
     default: break;

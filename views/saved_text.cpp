@@ -1,5 +1,7 @@
 #include "views/saved_text.h"
 
+#include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "foundation/error_codes.h"
@@ -7,6 +9,7 @@
 #include "foundation/user_text.h"
 #include "store/header_originals.h"
 #include "store/message_scripts.h"
+#include "store/header_conversion.h"
 #include "store/preferences.h"
 #include "views/display_parser.h"
 
@@ -56,6 +59,36 @@ UInt32 SeparatorLength(const std::string &header)
     return TxtIssDvd(line.c_str(), nullptr) ? UInt32(end + 1) : 0;
 }
 
+// Whether a header line is one of the fields that say how the body is
+// encoded: true of nothing in a file where the body is written decoded.
+bool MimeField(const std::string &header, size_t at, size_t end)
+{
+    for (const char *name : {"MIME-Version:", "Content-Type:", "Content-Transfer-Encoding:"}) {
+        const size_t n = std::strlen(name);
+        if (end - at >= n && FleMsgFndIsv(header.data() + at, 0, SInt32(n), name) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The header without those fields (and the lines that continue them).
+std::string WithoutMimeFields(const std::string &header)
+{
+    std::string out;
+    out.reserve(header.size());
+    bool dropping = false;
+    for (size_t at = 0; at < header.size();) {
+        const size_t cr = header.find('\r', at);
+        const size_t end = cr == std::string::npos ? header.size() : cr + 1;
+        const bool continued = at < end && (header[at] == ' ' || header[at] == '\t') && end - at > 1;
+        dropping = continued ? dropping : MimeField(header, at, end);
+        if (!dropping)
+            out.append(header, at, end - at);
+        at = end;
+    }
+    return out;
+}
+
 }  // namespace
 
 SInt16 MalSavTxt(const TocSmr *smr, PavFio *in, PavFio *out, std::vector<FleUsrRng> *ranges)
@@ -70,9 +103,13 @@ SInt16 MalSavTxt(const TocSmr *smr, PavFio *in, PavFio *out, std::vector<FleUsrR
     // The header as stored, less the lines that keep originals.
     const std::string kept = FleHedOrgCut(header.data(), SInt32(header.size()));
     const SInt16 text = japanese ? SInt16(kUsrTxtSjs) : FleUsrTxtPrg();
-    if (SInt16 err = SavPut(kept.data(), SInt32(kept.size()), text, &to))
+    const bool decoded = global_prf && global_prf->red_mime != 0;
+    // A body written decoded has no MIME structure left for those fields
+    // to describe: the file says only what the window shows.
+    const std::string written = decoded ? WithoutMimeFields(kept) : kept;
+    if (SInt16 err = SavPut(written.data(), SInt32(written.size()), text, &to))
         return err;
-    if (!global_prf || global_prf->red_mime == 0) {
+    if (!decoded) {
         // The window shows the body undecoded: so does the file.
         std::vector<FleUsrRng> stored;
         FleUsrMsgRng(kept.data(), UInt32(kept.size()), smr->bd, japanese, &stored);

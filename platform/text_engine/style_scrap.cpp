@@ -332,13 +332,15 @@ namespace {
 
 // Other programs get the copied text as it is drawn: each run converted by
 // the script of its font, when any run's script is not the system's (whose
-// conversion PutScrapFlavor gave them already).
+// conversion PutScrapFlavor gave them already).  An embedded object is a
+// picture or a placard, no character: they get nothing for it, where this
+// program's own paste reads it back from the objects' flavor.
 OSStatus WECopyHostText(ScrapRef ref, const WEScrap &scrap)
 {
     const ScriptCode system = GetSystemScript();
     bool mixed = false;
     for (const WEStyleSpan &span : scrap.spans())
-        mixed = mixed || (!span.style.object && span.length > 0 && QDFontScript(span.style.font) != system);
+        mixed = mixed || (span.length > 0 && (span.style.object || QDFontScript(span.style.font) != system));
     if (!mixed)
         return noErr;
     std::string utf8;
@@ -347,8 +349,8 @@ OSStatus WECopyHostText(ScrapRef ref, const WEScrap &scrap)
         const SInt32 n = std::min(span.length, scrap.length() - at);
         if (n <= 0)
             break;
-        const ScriptCode script = span.style.object ? system : QDFontScript(span.style.font);
-        utf8 += ScrapScriptTextToUTF8(scrap.text().substr(size_t(at), size_t(n)), script);
+        if (!span.style.object)
+            utf8 += ScrapScriptTextToUTF8(scrap.text().substr(size_t(at), size_t(n)), QDFontScript(span.style.font));
         at += n;
     }
     return SetScrapHostText(ref, utf8);

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -385,6 +386,13 @@ TEST_F(MessagePrinting, SaveAsWritesTheStoredBytesAndAFailedReadKeepsTheOldFile)
     const std::string slice = desk.root + "/slice.txt";
     Tool({"/usr/bin/dd", "if=" + PathOf(box), "of=" + slice, "bs=1", "skip=" + std::to_string(m.smr->off),
           "count=" + std::to_string(m.smr->head + m.smr->bd), "status=none"});
+    // The stored bytes, less the field that says how a body the file holds
+    // decoded was encoded.
+    const std::string field = "Content-Type: text/plain; charset=ISO-2022-JP\r";
+    std::string stored = ShellRead(slice);
+    ASSERT_NE(stored.find(field), std::string::npos);
+    stored.erase(stored.find(field), field.size());
+    std::ofstream(slice, std::ios::binary | std::ios::trunc) << stored;
     int status = -1;
     std::string ignored;
     ASSERT_TRUE(RunTool({"/usr/bin/cmp", out, slice}, "", &ignored, &status));
@@ -1472,6 +1480,129 @@ for m in (letter, forward):
                 EXPECT_EQ(saved.find('\x1b'), std::string::npos) << "no ISO-2022-JP escape";
             }
         }
+    }
+}
+
+// What Save As Text writes says nothing false of it: of a message that is
+// one UTF-8 page (base64, a Japanese subject), of a text with a PDF, and of
+// a text beside a forwarded message with ISO-2022-JP words, in both set-ups
+// and from both windows, the header holds what the window shows (no
+// MIME-Version, no Content-Type or transfer encoding, which the store had
+// made say Shift_JIS for the page), the separator line first; python3 reads
+// the rest back as a header and a body.  The forwarded message's subject is
+// written decoded.
+TEST_F(MessagePrinting, SaveAsTextWritesTheHeaderTheWindowShows)
+{
+    REQUIRE_PYTHON_MODULE("email");
+    const std::string program = R"(
+import base64, sys
+from email.header import Header
+page = '<html><body><p>会議の資料です — ά</p></body></html>\n'.encode('utf-8')
+one = ('From: ann@example.org\nSubject: =?UTF-8?B?' + base64.b64encode('会議の資料'.encode()).decode() + '?=\n'
+       'MIME-Version: 1.0\nContent-Type: text/html; charset="utf-8"\nContent-Transfer-Encoding: base64\n\n' +
+       base64.encodebytes(page).decode())
+two = ('From: ann@example.org\nSubject: The report\nMIME-Version: 1.0\nContent-Type: multipart/mixed; boundary="b2"\n\n'
+       '--b2\nContent-Type: text/plain; charset=us-ascii\n\nThe report is attached.\n--b2\n'
+       'Content-Type: application/pdf\nContent-Transfer-Encoding: base64\nContent-Disposition: attachment; filename="report.pdf"\n\n'
+       + base64.encodebytes(b'%PDF-1.4\n' + bytes(range(256)) + b'\n%%EOF\n').decode() + '--b2--\n')
+three = ('From: mori@example.jp\nSubject: Fwd: report\nMIME-Version: 1.0\nContent-Type: multipart/mixed; boundary="b3"\n\n'
+         '--b3\nContent-Type: text/plain; charset=us-ascii\n\nForwarded below.\n--b3\nContent-Type: message/rfc822\n\n'
+         'From: ogawa@example.jp\nSubject: ' + Header('報告書の件', 'iso-2022-jp').encode() + '\n'
+         'Content-Type: text/plain; charset="iso-2022-jp"\n\n' + '小川です。\n'.encode('iso-2022-jp').decode('ascii') + '--b3--\n')
+sys.stdout.write(one + '\0' + two + '\0' + three + '\0')
+)";
+    const std::vector<std::string> messages = MboxPieces(program, desk.root + "/unused.mbox");
+    ASSERT_EQ(messages.size(), 3u);
+    // Prints the saved file's header fields (names, then the Subject) as the
+    // email package reads them, the separator line left out.
+    const std::string reader = R"(
+import sys
+from email import policy
+from email.parser import BytesParser
+data = open(sys.argv[1], 'rb').read()
+first, rest = data.split(b'\n', 1)
+assert first.startswith(b'From ???@??? '), first
+m = BytesParser(policy=policy.default).parsebytes(rest)
+print(' '.join(k.lower() for k in m.keys()))
+print(m['subject'])
+)";
+    struct LocaleBack {
+        ~LocaleBack() { ResetSystemLanguageFromLocale(); }
+    } back;
+    const std::string docs = desk.root + "/docs";
+    std::filesystem::create_directories(docs);
+    const FSSpec start = ShellDesk::Spec(docs);
+    NavSetStartFolder(&start);
+    NavSetDialogShownProc(NavShown);
+    const char *subjects[] = {"会議の資料", "The report", "Fwd: report"};
+    for (const bool japanese : {false, true}) {
+        SCOPED_TRACE(japanese ? "Japanese set-up" : "English set-up");
+        SetSystemLanguage(japanese ? langJapanese : langEnglish);
+        SetCharset(japanese ? kPrfChrJpn : kPrfChrLt1);
+        for (size_t k = 0; k < messages.size(); k++) {
+            SCOPED_TRACE(subjects[k]);
+            const Stored m = Incorporate(messages[k]);
+            ASSERT_NE(m.smr, nullptr);
+            WindowRef w = Open(m);
+            ASSERT_NE(w, nullptr);
+            const std::string fromWindow = SavedText(w, docs);
+            WinRedCls(w);
+            const std::string fromFolder = SavedSelection(inbox, {m.smr}, docs);
+            for (const std::string &saved : {fromWindow, fromFolder}) {
+                const std::string file = docs + "/read-back.txt";
+                std::ofstream(file, std::ios::binary) << saved;
+                std::string out;
+                int status = -1;
+                ASSERT_TRUE(test_common::RunPython({"-c", reader, file}, "", &out, &status));
+                ASSERT_EQ(status, 0) << out << saved;
+                const std::string fields = out.substr(0, out.find('\n'));
+                EXPECT_NE((" " + fields + " ").find(" from "), std::string::npos) << fields;
+                for (const char *mime : {"mime-version", "content-type", "content-transfer-encoding"})
+                    EXPECT_EQ((" " + fields + " ").find(std::string(" ") + mime + " "), std::string::npos)
+                        << mime << " in " << saved;
+                EXPECT_EQ(out.substr(out.find('\n') + 1), std::string(subjects[k]) + "\n");
+                EXPECT_EQ(saved.find("Shift_JIS"), std::string::npos) << saved;
+                EXPECT_EQ(saved.find("base64"), std::string::npos) << saved;
+                if (k == 2) {
+                    EXPECT_NE(saved.find("\nSubject: 報告書の件\n"), std::string::npos) << saved;
+                    EXPECT_NE(saved.find("小川です。"), std::string::npos) << saved;
+                    EXPECT_EQ(saved.find("=?"), std::string::npos) << saved;
+                }
+            }
+        }
+    }
+}
+
+// A copy of a read window's text holds what the window shows: its icons
+// are no characters (other programs used to get U+0001 for each).
+TEST_F(MessagePrinting, ACopyOfAWindowWithIconsHoldsItsTextOnly)
+{
+    const std::string message =
+        "From: ann@example.org\nSubject: Files\nMIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=\"b4\"\n\n"
+        "--b4\nContent-Type: text/plain; charset=us-ascii\n\nThe files are attached.\nTwo of them.\n"
+        "--b4\nContent-Type: application/pdf\nContent-Disposition: attachment; filename=\"one.pdf\"\n"
+        "Content-Transfer-Encoding: base64\n\nJVBERi0xLjQKJSVFT0YK\n"
+        "--b4\nContent-Type: application/octet-stream\nContent-Disposition: attachment; filename=\"two.bin\"\n"
+        "Content-Transfer-Encoding: base64\n\nAAECAwQ=\n--b4--\n";
+    struct LocaleBack {
+        ~LocaleBack() { ResetSystemLanguageFromLocale(); }
+    } back;
+    for (const bool japanese : {false, true}) {
+        SCOPED_TRACE(japanese ? "Japanese set-up" : "English set-up");
+        SetSystemLanguage(japanese ? langJapanese : langEnglish);
+        SetCharset(japanese ? kPrfChrJpn : kPrfChrLt1);
+        const Stored m = Incorporate(message);
+        WindowRef w = Open(m);
+        ASSERT_NE(w, nullptr);
+        WEReference we = WinRedRfcGet(w)->we;
+        WEObjectReference obj = nullptr;
+        ASSERT_GE(WEFindNextObject(-1, &obj, we), 0) << "the window shows icons";
+        EXPECT_TRUE(WinRedMnuSel(w, MnuCmdQut(22), 0));  // Select All
+        EXPECT_TRUE(WinRedMnuSel(w, MnuCmdQut(18), 0));  // Copy
+        const std::string copied = Host()->clipboardText();
+        EXPECT_NE(copied.find("The files are attached.\nTwo of them."), std::string::npos) << copied;
+        EXPECT_EQ(copied.find('\x01'), std::string::npos) << copied;
+        WinRedCls(w);
     }
 }
 

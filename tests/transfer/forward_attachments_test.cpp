@@ -887,4 +887,196 @@ TEST_F(FilesUnchanged, AnOpenedHtmlPartKeepsItsBytesAndSaysItsCharset)
     }
 }
 
+// ------------------------------------------------------------ every part
+
+// Mail whose parts a forward once dropped, as other mailers write it: pages
+// that are the whole message (UTF-8 in 8 bits, ISO-2022-JP, windows-1252 in
+// quoted-printable), a page attached by name beside a text, and a forwarded
+// message carrying a PDF and a picture under a Japanese subject.  OUT/<case>.eml
+// is the message; OUT/<case>.want lists "name<TAB>charset<TAB>file" for each
+// part the forward must carry (name empty for a page without one).
+const char kMakeParts[] = R"PY(
+import base64, os, quopri, struct, sys, zlib
+from email.header import Header
+out = sys.argv[1]
+def chunk(kind, data):
+    return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data) & 0xffffffff)
+png = b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', 4, 4, 8, 2, 0, 0, 0)) + chunk(b'IDAT', zlib.compress(b'\0' + b'\x10\x80\xf0' * 16)) + chunk(b'IEND', b'')
+pdf = b'%PDF-1.4\n%\xe2\xe3\xcf\xd3\n' + bytes(range(256)) * 4 + b'\n%%EOF\n'
+def b64(data):
+    return base64.encodebytes(data).decode('ascii')
+def write(name, message, wants):
+    open(os.path.join(out, name + '.eml'), 'wb').write(message.encode('ascii') if isinstance(message, str) else message)
+    lines = []
+    for i, (fname, charset, data) in enumerate(wants):
+        path = os.path.join(out, '%s.%d' % (name, i))
+        open(path, 'wb').write(data)
+        lines.append('%s\t%s\t%s' % (fname, charset, path))
+    open(os.path.join(out, name + '.want'), 'w', encoding='utf-8').write('\n'.join(lines) + '\n')
+head = 'From: Ann <ann@example.org>\nTo: me@example.jp\nDate: Tue, 15 Dec 2026 10:00:00 +0000\nMIME-Version: 1.0\n'
+page = '<html><head><meta charset="utf-8"><title>t</title></head><body>\n<p>会議の資料 — ά € naïve</p>\n</body></html>\n'.encode('utf-8')
+write('utf8', (head + 'Subject: A page\nMessage-ID: <p.1@example.org>\nContent-Type: text/html; charset="utf-8"\n'
+      'Content-Transfer-Encoding: 8bit\n\n').encode('ascii') + page, [('', 'utf-8', page)])
+jis = '<html><body>\n<p>日本語のページです。会議は十時から。</p>\n</body></html>\n'.encode('iso-2022-jp')
+write('jis', head + 'Subject: A Japanese page\nMessage-ID: <p.2@example.org>\n'
+      'Content-Type: text/html; charset="iso-2022-jp"\nContent-Transfer-Encoding: 7bit\n\n' + jis.decode('ascii'),
+      [('', 'iso-2022-jp', jis)])
+cp = '<html><body>\n<p>Café crème — 20 € “quoted”</p>\n</body></html>\n'.encode('windows-1252')
+write('cp1252', head + 'Subject: A Latin page\nMessage-ID: <p.3@example.org>\n'
+      'Content-Type: text/html; charset="windows-1252"\nContent-Transfer-Encoding: quoted-printable\n\n' +
+      quopri.encodestring(cp).decode('ascii'), [('', 'windows-1252', cp)])
+named = '<html><body><p>The attached page — ά 会議</p></body></html>\n'.encode('utf-8')
+write('named', head + 'Subject: A page attached\nMessage-ID: <p.4@example.org>\n'
+      'Content-Type: multipart/mixed; boundary="b1"\n\n--b1\nContent-Type: text/plain; charset=us-ascii\n\n'
+      'See the page.\n--b1\nContent-Type: text/html; charset="utf-8"\nContent-Transfer-Encoding: base64\n'
+      'Content-Disposition: attachment; filename="page.html"\n\n' + b64(named) + '--b1--\n',
+      [('page.html', 'utf-8', named)])
+words = Header('報告書の件', 'iso-2022-jp').encode()
+inner = ('From: Ogawa <ogawa@example.jp>\nSubject: ' + words + '\nMIME-Version: 1.0\n'
+         'Content-Type: multipart/mixed; boundary="in1"\n\n--in1\nContent-Type: text/plain; charset="iso-2022-jp"\n'
+         'Content-Transfer-Encoding: 7bit\n\n' + '小川です。報告書を添付します。\n'.encode('iso-2022-jp').decode('ascii') +
+         '--in1\nContent-Type: application/pdf\nContent-Transfer-Encoding: base64\n'
+         'Content-Disposition: attachment; filename="report.pdf"\n\n' + b64(pdf) +
+         '--in1\nContent-Type: image/png\nContent-Transfer-Encoding: base64\n'
+         'Content-Disposition: attachment; filename="photo.png"\n\n' + b64(png) + '--in1--\n')
+write('rfc822', head + 'Subject: Fwd: the report\nMessage-ID: <p.5@example.org>\n'
+      'Content-Type: multipart/mixed; boundary="out1"\n\n--out1\nContent-Type: text/plain; charset=us-ascii\n\n'
+      'Forwarding the report.\n--out1\nContent-Type: message/rfc822\n\n' + inner + '--out1--\n',
+      [('report.pdf', '', pdf), ('photo.png', '', png)])
+)PY";
+
+class ForwardEveryPart : public FilesUnchanged {
+protected:
+    struct Want {
+        std::string name, charset, bytes;
+    };
+    void MakeParts(const std::string &made)
+    {
+        std::filesystem::create_directories(made);
+        std::string out;
+        ASSERT_EQ(TestRun({std::string(test_common::kSystemPython), "-c", kMakeParts, made}, &out), 0) << out;
+    }
+    static std::vector<Want> Wants(const std::string &made, const std::string &name)
+    {
+        std::vector<Want> wants;
+        std::istringstream list(FileBytes(made + "/" + name + ".want"));
+        for (std::string line; std::getline(list, line);) {
+            const size_t a = line.find('\t'), b = line.find('\t', a + 1);
+            wants.push_back({line.substr(0, a), line.substr(a + 1, b - a - 1), FileBytes(line.substr(b + 1))});
+        }
+        return wants;
+    }
+    static std::string Lower(std::string s)
+    {
+        for (char &c : s)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    }
+};
+
+// Each page and file of the original arrives in the forward: a page as it
+// came (its bytes, its charset, its name where it has one), the files of a
+// forwarded message byte for byte under their names, with the forwarded
+// message's text and its subject decoded.  Both set-ups.
+TEST_F(ForwardEveryPart, AForwardCarriesEveryPageAndTheFilesOfAForwardedMessage)
+{
+    for (const bool japanese : {false, true}) {
+        SCOPED_TRACE(japanese ? "Japanese set-up" : "English set-up");
+        SetUpAs(japanese);
+        const std::string made = root_ + (japanese ? "/parts-ja" : "/parts-en");
+        ASSERT_NO_FATAL_FAILURE(MakeParts(made));
+        for (const char *name : {"utf8", "jis", "cp1252", "named", "rfc822"}) {
+            SCOPED_TRACE(name);
+            SmtpSink sink;
+            ASSERT_NE(sink.port(), 0u);
+            TocSmr *smr = InboxMessage(FileBytes(made + "/" + name + ".eml"), 0);
+            ASSERT_NE(smr, nullptr);
+            MenuCommand(FolderWith(smr), MnuCmdQut(kForward));
+            WindowRef w = NewestDraftWindow();
+            ASSERT_NE(w, nullptr);
+            const std::vector<Want> wants = Wants(made, name);
+            const std::vector<std::string> attached = Attached(w);
+            ASSERT_EQ(attached.size(), wants.size());
+            for (size_t i = 0; i < wants.size(); i++)
+                if (!wants[i].name.empty()) {
+                    EXPECT_EQ(attached[i], wants[i].name);
+                }
+            const auto messages = Send(w, sink);
+            ASSERT_EQ(messages.size(), 1u);
+            ScratchFolder dir("tovano-every-part");
+            ReadMail mail;
+            ASSERT_TRUE(MailRead(messages[0].data, dir.path(), &mail)) << mail["error"];
+            std::string texts;
+            std::vector<int> files;
+            for (int n = 0; !mail[Key(n, "type")].empty(); n++) {
+                if (mail[Key(n, "type")].rfind("multipart/", 0) == 0)
+                    continue;
+                if (mail[Key(n, "filename")].empty() && mail[Key(n, "type")] == "text/plain")
+                    texts += mail[Key(n, "text")];
+                else
+                    files.push_back(n);
+            }
+            ASSERT_EQ(files.size(), wants.size()) << messages[0].data.substr(0, 4000);
+            for (size_t i = 0; i < wants.size(); i++) {
+                const Want &want = wants[i];
+                const int n = files[i];
+                if (!want.name.empty()) {
+                    EXPECT_EQ(mail[Key(n, "filename")], want.name);
+                }
+                if (!want.charset.empty()) {
+                    EXPECT_EQ(mail[Key(n, "type")], "text/html");
+                    EXPECT_EQ(Lower(mail[Key(n, "param charset")]), want.charset);
+                }
+                EXPECT_EQ(ToolOn({"cmp", mail[Key(n, "data")]}, want.bytes, dir.path()), "")
+                    << "part " << n << " as it came";
+            }
+            if (std::string(name) == "rfc822") {
+                // The forwarded message's own text and header, as the window shows them.
+                EXPECT_NE(texts.find("Subject: 報告書の件"), std::string::npos) << texts;
+                EXPECT_NE(texts.find("小川です。報告書を添付します。"), std::string::npos) << texts;
+                EXPECT_EQ(texts.find("=?"), std::string::npos) << texts;
+                EXPECT_EQ(texts.find("JVBERi0"), std::string::npos) << "no base64 as text: " << texts;
+            }
+        }
+    }
+}
+
+// A part opened from its icon is the sender's bytes, in either set-up: a
+// UTF-8 page that says its charset, holding characters Shift_JIS and Mac
+// Roman have no code for (the em dash, Greek with its accent), a page
+// attached by name, and the files of a forwarded message, each under its name.
+TEST_F(ForwardEveryPart, AnOpenedPartIsTheSendersBytes)
+{
+    for (const bool japanese : {false, true}) {
+        SCOPED_TRACE(japanese ? "Japanese set-up" : "English set-up");
+        SetUpAs(japanese);
+        const std::string made = root_ + (japanese ? "/open-ja" : "/open-en");
+        ASSERT_NO_FATAL_FAILURE(MakeParts(made));
+        for (const char *name : {"utf8", "named", "rfc822"}) {
+            SCOPED_TRACE(name);
+            std::filesystem::remove_all(Temporary());
+            std::filesystem::create_directories(Temporary());
+            TocSmr *smr = InboxMessage(FileBytes(made + "/" + name + ".eml"), 0);
+            ASSERT_NE(smr, nullptr);
+            global_prf->red_mime = 1;
+            WindowRef reader = Reader(smr);
+            ASSERT_NE(reader, nullptr);
+            SizeWindow(reader, 700, 700, true);
+            Pump();
+            const std::vector<Want> wants = Wants(made, name);
+            const std::vector<SInt32> placards = Placards(reader);
+            ASSERT_EQ(placards.size(), wants.size());
+            for (size_t i = 0; i < wants.size(); i++) {
+                const std::string path = OpenPlacard(reader, placards[i]);
+                ASSERT_FALSE(path.empty());
+                EXPECT_EQ(FileBytes(path), wants[i].bytes) << path;
+                if (!wants[i].name.empty()) {
+                    EXPECT_EQ(path.substr(path.rfind('/') + 1), wants[i].name);
+                }
+            }
+            WinRedCls(reader);
+        }
+    }
+}
+
 }  // namespace

@@ -20,6 +20,8 @@
 #include "folder_windows/folder_records.h"
 #include "folder_windows/folder_row_text.h"
 #include "folder_windows/folder_window_events.h"
+#include "read_windows/read_commands.h"
+#include "platform/host/host.h"
 #include "platform/quickdraw/fonts.h"
 #include "platform/system/bits.h"
 #include "platform/system/script.h"
@@ -364,4 +366,82 @@ TEST_F(JapaneseKept, ALatinReplysRowAndTitleReadAsWritten)
     EXPECT_EQ(mail["header Subject"], "Re: " + subject) << sent_;
     ExpectDraftRow(draft, "Re: " + subject, false, name, false);
     EXPECT_EQ(FleTocSmrTxtSpt(draft, draft->subj), smRoman);
+}
+
+namespace {
+
+// A letter whose Subject is 8-bit bytes no charset declares (`subject` in
+// `charset`), over an ASCII body.
+std::string UndeclaredSubject(const std::string &subject, const char *charset)
+{
+    return Python(std::string(R"(
+import sys
+subject = ')") + subject + "'.encode('" + charset + R"(')
+sys.stdout.buffer.write(b'From: tanaka@example.jp\nTo: owner@example.org\nSubject: ' + subject +
+    b'\nDate: Tue, 15 Dec 2026 09:30:00 +0900\nMessage-ID: <raw.' + str(len(subject)).encode() +
+    b'@example.jp>\n\nSee you at ten.\nBring the papers.\n')
+)");
+}
+
+// The pane and a copy of all of it (what other programs get) read the
+// subject as one reading of its bytes, the line after it a line of its own.
+void ExpectPaneAndCopy(WindowRef reader, const std::string &subject)
+{
+    const std::string pane = PaneRead(reader);
+    EXPECT_NE(pane.find(subject + "\n"), std::string::npos) << pane;
+    EXPECT_TRUE(WinRedMnuSel(reader, MnuCmdQut(22), 0));  // Select All
+    EXPECT_TRUE(WinRedMnuSel(reader, MnuCmdQut(18), 0));  // Copy
+    const std::string copied = Host()->clipboardText();
+    EXPECT_NE(copied.find(subject + "\n"), std::string::npos) << copied;
+    EXPECT_NE(copied.find("See you at ten.\nBring the papers."), std::string::npos) << copied;
+}
+
+}  // namespace
+
+// English set-up: an undeclared Shift_JIS subject over an ASCII body counts
+// its own bytes in the guess and is kept as Japanese; an undeclared UTF-8
+// one is read as UTF-8.
+TEST_F(EnglishKept, AnUndeclaredJapaneseSubjectIsReadAsItsBytesSay)
+{
+    REQUIRE_PYTHON_MODULE("email");
+    ASSERT_NE(sink_.port(), 0u);
+    const std::string subject = "会議の件について";
+    for (const char *charset : {"shift_jis", "utf-8"}) {
+        SCOPED_TRACE(charset);
+        TocSmr *smr = InboxMessage(UndeclaredSubject(subject, charset), 0);
+        ASSERT_NE(smr, nullptr);
+        WindowRef reader = Reader(smr);
+        ASSERT_NE(reader, nullptr);
+        ExpectPaneAndCopy(reader, subject);
+        // And a reply says the same.
+        MenuCommand(reader, MnuCmdQut(kReply));
+        WindowRef w = FrontOfKind(kWinKndCmp);
+        ASSERT_NE(w, nullptr);
+        ReadMail mail;
+        ASSERT_TRUE(Sent(w, &mail));
+        EXPECT_EQ(mail["header Subject"], "Re: " + subject) << sent_;
+    }
+}
+
+// Japanese set-up: an undeclared UTF-8 subject is read as UTF-8, never as
+// Shift_JIS bytes whose last lead byte would swallow the line end.
+TEST_F(JapaneseKept, AnUndeclaredUtf8SubjectIsOneReadingEverywhere)
+{
+    REQUIRE_PYTHON_MODULE("email");
+    ASSERT_NE(sink_.port(), 0u);
+    for (const std::string subject : {"会議の件について", "資料①の確認、よろしく"}) {
+        SCOPED_TRACE(subject);
+        TocSmr *smr = InboxMessage(UndeclaredSubject(subject, "utf-8"), 0);
+        ASSERT_NE(smr, nullptr);
+        WindowRef reader = Reader(smr);
+        ASSERT_NE(reader, nullptr);
+        ExpectPaneAndCopy(reader, subject);
+        // And a reply says the same.
+        MenuCommand(reader, MnuCmdQut(kReply));
+        WindowRef w = FrontOfKind(kWinKndCmp);
+        ASSERT_NE(w, nullptr);
+        ReadMail mail;
+        ASSERT_TRUE(Sent(w, &mail));
+        EXPECT_EQ(mail["header Subject"], "Re: " + subject) << sent_;
+    }
 }
