@@ -33,7 +33,9 @@ bool Japanese() { return FleTxtCstGet() == kPrfChrJpn; }
 
 // One part of the stored message, as the display walks it.
 struct Part {
-    enum Kind { Text, Raw, Placard, Hidden, Multi } kind = Hidden;
+    // Label: a forwarded message's header as the pane shows it (its head
+    // holds the header), written back only by the message's own part.
+    enum Kind { Text, Raw, Placard, Hidden, Multi, Label } kind = Hidden;
     std::string head;  // a sub-part: its delimiter line, fields and empty line
     std::string body;  // its body as stored, up to the next delimiter line
     SInt16 type = 0, encoding = 0, charset = 0;
@@ -93,6 +95,29 @@ void ParseMulti(Part &part, int depth)
     part.tail.assign(rest, size_t(base + text.size() - rest));
 }
 
+// A forwarded message, which the display walks into: a container of one
+// part, the message with its own header as that part's head (the blank
+// lines before it kept as they stand).  Its header shows in the pane as
+// text, but is written back as stored.
+void ParseMessage(Part &part, int depth)
+{
+    part.kind = Part::Multi;
+    const std::string &body = part.body;
+    const size_t lead = std::min(body.find_first_not_of('\r'), body.size());
+    part.preamble = body.substr(0, lead);
+    const size_t blank = body.find("\r\r", lead);
+    const size_t headEnd = blank == std::string::npos ? body.size() : blank + 2;
+    auto label = std::make_unique<Part>();
+    label->kind = Part::Label;
+    label->head = body.substr(lead, headEnd - lead);
+    part.kids.push_back(std::move(label));
+    auto kid = std::make_unique<Part>();
+    kid->head = body.substr(lead, headEnd - lead);
+    kid->body = body.substr(headEnd);
+    Parse(*kid, kid->head.data(), UInt32(kid->head.size()), false, depth + 1);
+    part.kids.push_back(std::move(kid));
+}
+
 void Parse(Part &part, const char *fields, UInt32 fieldsLength, bool top, int depth)
 {
     part.type = TypeOf(fields, fieldsLength, &part.charset);
@@ -118,10 +143,16 @@ void Parse(Part &part, const char *fields, UInt32 fieldsLength, bool top, int de
         ParseMulti(part, depth);
         return;
     }
+    case kCtsMsg822:
+        if (!(named && !inl) && depth < kDepthMax &&
+            (part.encoding == 0 || part.encoding == kTrs7bt || part.encoding == kTrs8bt)) {
+            ParseMessage(part, depth);
+            return;
+        }
+        [[fallthrough]];
     case kCtsTxtPln:
     case kCtsTxtHtm:
     case kCtsTxt:
-    case kCtsMsg822:
         // An HTML file attached by name is a placard of a file, not "HTML".
         part.html = part.type == kCtsTxtHtm && !(named && !inl);
         part.kind = part.html || (named && !inl) ? Part::Placard : Part::Text;
@@ -369,6 +400,7 @@ void Render(const Part &part, std::string *out, bool top)
             *out += part.head + part.body;
         return;
     case Part::Hidden: *out += part.head + part.body; return;
+    case Part::Label: return;
     case Part::Raw:
         // Shown with its header: the pane's text is the whole part.
         if (part.assigned && !part.edited.empty()) {
@@ -397,8 +429,13 @@ std::string Shown(const Part &part)
         return part.head + part.body;
     std::string header = "Content-Type: multipart/mixed; boundary=\"tovano-shown\"\r\r";
     std::string body = "--tovano-shown";
-    const size_t eol = part.head.find('\r');
-    body += eol == std::string::npos ? std::string("\r") : part.head.substr(eol);
+    if (part.kind == Part::Label)
+        body += "\rContent-Type: message/rfc822\r\r" + part.head;
+    // A sub-part's head begins with its delimiter line; a forwarded
+    // message's own header has none.
+    const size_t eol = part.head.compare(0, 2, "--") == 0 ? part.head.find('\r') : 0;
+    if (part.kind != Part::Label)
+        body += eol == std::string::npos ? std::string("\r") : eol == 0 ? "\r" + part.head : part.head.substr(eol);
     body += part.body;
     if (body.back() != '\r')
         body += '\r';
@@ -537,15 +574,15 @@ SInt16 WinRedPchBodBld(const char *header, UInt32 headerLength, const char *body
     auto take = [&](size_t hi) {
         std::vector<Part *> texts;
         for (size_t i = lo; i < hi; i++)
-            if (leaves[i]->kind == Part::Text || leaves[i]->kind == Part::Raw)
+            if (leaves[i]->kind == Part::Text || leaves[i]->kind == Part::Raw || leaves[i]->kind == Part::Label)
                 texts.push_back(leaves[i]);
         const std::string &s = stretches[stretch];
         if (!texts.empty()) {
             Share(texts, s);
         } else if (HasNonCr(s) && before) {
-            if (Part *parent = parentOf(before); parent && parent->kind == Part::Multi)
+            if (Part *parent = parentOf(before); parent && parent->kind == Part::Multi && !parent->delimiter.empty())
                 before->after.push_back(NewPart(model, parent->delimiter, s));
-        } else if (HasNonCr(s) && root.kind == Part::Multi && !root.kids.empty()) {
+        } else if (HasNonCr(s) && root.kind == Part::Multi && !root.kids.empty() && !root.delimiter.empty()) {
             // Text above the first part's placard goes first.
             root.preamble += NewPart(model, root.delimiter, s);
         }

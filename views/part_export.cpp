@@ -171,9 +171,9 @@ void WeeExp_html_meta(std::string *html, const std::string &charset)
 
 // A text part's file: its bytes, as the sender had them.  The store's text
 // of a converted message goes back to the part's charset (else UTF-8), and
-// the store's CR line ends become this system's LF.  A page that is the
-// message's text, opened, is told its charset when it does not say it; a
-// file the sender named, and a forward's copy (whose part says the
+// the store's CR line ends become this system's LF.  A page shown as one
+// (not a file attached by name), opened, is told its charset when it does
+// not say it; an attached file, and a forward's copy (whose part says the
 // charset), go as they came.
 [[nodiscard]] bool WeeExp_text(FSSpec *spec, const Part &p, UInt8 place)
 {
@@ -194,7 +194,7 @@ void WeeExp_html_meta(std::string *html, const std::string &charset)
     }
     if (p.rec->storeLines)
         std::replace(bytes.begin(), bytes.end(), '\r', '\n');
-    if (p.rec->kind == kCtsTxtHtm && place != kTmpPlcAta && p.rec->fileName[0] == 0)
+    if (p.rec->kind == kCtsTxtHtm && p.rec->html && place != kTmpPlcAta)
         WeeExp_html_meta(&bytes, charset);
     return Put(spec, bytes.data(), UInt32(bytes.size()), creator, type, p, place);
 }

@@ -28,9 +28,10 @@ Handle WeeExp(WEObjectReference obj, UInt8 toDesktop);
 // without a name, by the clock with the extension its media type has in the
 // MIME table (".html" for an HTML part).  A text part is written as the
 // sender's bytes: the store's text of a message it converted goes back to
-// the part's charset, its CR line ends become LF, and a page without a name
-// that does not say its charset gets a meta element that does when it is
-// opened (a forward's copy, kTmpPlcAta, never: its part says it).  The file keeps the
+// the part's charset, its CR line ends become LF, and a page shown as one
+// (not an HTML file attached by name) that does not say its charset gets a
+// meta element that does when it is opened (a forward's copy, kTmpPlcAta,
+// never: its part says it).  The file keeps the
 // part's media type and charset beside it (FSpSetMediaType), which a forward
 // sends.  True with *spec naming the file.
 [[nodiscard]] bool WeeExpPrt(const char *data, UInt32 size, const WeeCts *rec, UInt8 place, FSSpec *spec);

@@ -98,7 +98,9 @@ def walk(part, top, out, skip):
             text += b"\r"
         disposition = part.get("Content-Disposition", "") or ""
         if ctype == "text/html":
-            out.append("P 1 %s %s %s %s" % (b64, hexname, cr(payload).hex() or "-", ctype))
+            # A page attached by name is a file like any other.
+            page = "0" if name and "inline" not in disposition.lower() else "1"
+            out.append("P %s %s %s %s %s" % (page, b64, hexname, cr(payload).hex() or "-", ctype))
             return
         kind = charset_of(part)
         if kind == "mac":

@@ -89,6 +89,13 @@ elif case == 'after':
     m = multi('mixed', [text('Before the file\n', 'us-ascii'), pdf(), text('After the file\n' + pre, 'us-ascii')])
 elif case == 'newpart':
     m = multi('mixed', [text('Only text before\n', 'iso-8859-1', QP), pdf()])
+elif case == 'forwarded':
+    from email.mime.message import MIMEMessage
+    from email.header import Header
+    inner = multi('mixed', [text('\u5c0f\u5ddd\u3067\u3059\u3002\n', 'iso-2022-jp'), pdf()])
+    inner['From'] = 'ogawa@example.jp'
+    inner['Subject'] = Header('\u5831\u544a\u66f8', 'iso-2022-jp')
+    m = multi('mixed', [text(pre + 'Forwarded below.\n', 'us-ascii'), MIMEMessage(inner)])
 m['From'] = 'Alice <alice@example.org>'
 m['To'] = 'bob@example.net'
 m['Subject'] = 'Patch ' + case
@@ -259,6 +266,9 @@ TEST_F(PatchMode, MultipartsKeepTheirStructureAndEachTextPartItsEncoding)
         {"nested", "Hi ", false, true, 1, kPrfChrJpn},
         {"after", "Zed\r", true, false, 3, kPrfChrLt1},
         {"newpart", "A new part", true, false, -1, kPrfChrLt1},
+        // A forwarded message, walked into by the display: its text and
+        // file stay as they were.
+        {"forwarded", "Hello ", false, false, 1, kPrfChrLt1},
     };
     for (const Edit &e : edits) {
         SCOPED_TRACE(e.name);

@@ -55,6 +55,7 @@
 #include "read_windows/read_controls.h"
 #include "read_windows/read_window.h"
 #include "transfer/compose_command.h"
+#include "views/contents_objects.h"
 #include "views/object_hooks.h"
 #include "transfer/send_job.h"
 
@@ -1067,6 +1068,16 @@ TEST_F(ForwardEveryPart, AnOpenedPartIsTheSendersBytes)
             const std::vector<SInt32> placards = Placards(reader);
             ASSERT_EQ(placards.size(), wants.size());
             for (size_t i = 0; i < wants.size(); i++) {
+                if (!wants[i].name.empty()) {
+                    // The icon is labelled with the file's name, not as a page.
+                    WEObjectReference obj = nullptr;
+                    ASSERT_EQ(WEFindNextObject(placards[i] - 1, &obj, WinRedRfcGet(reader)->we), placards[i]);
+                    const auto *rec = static_cast<const WeeCts *>(WEGetObjectRefCon(obj));
+                    ASSERT_NE(rec, nullptr);
+                    EXPECT_FALSE(rec->html);
+                    EXPECT_EQ(std::string(reinterpret_cast<const char *>(rec->fileName + 1), rec->fileName[0]),
+                              wants[i].name);
+                }
                 const std::string path = OpenPlacard(reader, placards[i]);
                 ASSERT_FALSE(path.empty());
                 EXPECT_EQ(FileBytes(path), wants[i].bytes) << path;
