@@ -709,9 +709,11 @@ TEST_F(FilesUnchanged, LyingBinHexGoesAsItCameAndLongNamesKeepTheirExtension)
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(LastReport(), 0) << "no part was left out";
     const std::vector<std::string> attached = Attached(w);
-    ASSERT_EQ(attached.size(), 6u);
-    EXPECT_EQ(std::vector<std::string>(attached.begin() + 1, attached.end()),
-              (std::vector<std::string>{"huge.hqx", "fewer.hqx", "rsrc.hqx", "cut.hqx", "escape11.txt"}));
+    EXPECT_EQ(attached.size(), 6u);
+    if (attached.size() == 6u) {
+        EXPECT_EQ(std::vector<std::string>(attached.begin() + 1, attached.end()),
+                  (std::vector<std::string>{"huge.hqx", "fewer.hqx", "rsrc.hqx", "cut.hqx", "escape11.txt"}));
+    }
     const auto messages = Send(w, sink);
     ASSERT_EQ(messages.size(), 1u);
     ScratchFolder dir("tovano-lying");
@@ -720,13 +722,17 @@ TEST_F(FilesUnchanged, LyingBinHexGoesAsItCameAndLongNamesKeepTheirExtension)
     for (const std::string &name : lying) {
         SCOPED_TRACE(name);
         const int n = PartNamed(mail, name);
-        ASSERT_GE(n, 0) << messages[0].data.substr(0, 4000);
+        EXPECT_GE(n, 0) << "the part was forwarded";
+        if (n < 0)
+            continue;
         EXPECT_EQ(mail[Key(n, "type")], "application/mac-binhex40");
         EXPECT_EQ(Lines(mail.File(Key(n, "data"))), Lines(FileBytes(made + "/" + name))) << "its BinHex text";
     }
     const int escape = PartNamed(mail, "escape11.txt");
-    ASSERT_GE(escape, 0) << "the BinHex file's own name, its folders taken off";
-    EXPECT_EQ(mail.File(Key(escape, "data")), "Inside, not outside.\n");
+    EXPECT_GE(escape, 0) << "the BinHex file's own name, its folders taken off";
+    if (escape >= 0) {
+        EXPECT_EQ(mail.File(Key(escape, "data")), "Inside, not outside.\n");
+    }
     bool longSent = false;
     for (int n = 0; !mail[Key(n, "type")].empty(); n++)
         longSent = longSent || (longName(mail[Key(n, "filename")]) && mail.File(Key(n, "data")) == "long named\n");
