@@ -3,10 +3,13 @@
 #include "compose_windows/compose_controls.h"
 #include "compose_windows/compose_drag.h"
 #include <cstring>
+#include <string>
 
 #include "compose_windows/compose_saving.h"
 #include "compose_windows/compose_window.h"
 #include "shell/scroll_values.h"
+#include "platform/files/file_names.h"
+#include "platform/system/script.h"
 #include "platform/services/services.h"
 #include "shell/event_dispatch.h"
 #include "shell/global_records.h"
@@ -17,6 +20,7 @@
 #include "shell/window_positions.h"
 #include "shell/window_stand_ins.h"
 #include "store/attachment_decoders.h"
+#include "store/element_scripts.h"
 #include "store/mailboxes.h"
 #include "store/store_reports.h"
 #include "store/toc_lookups.h"
@@ -91,9 +95,16 @@ void WinWrtCls_Ask(WindowRef window, UInt8 *proceed)
         std::memcpy(name, rfc->tplSpc.name, size_t(rfc->tplSpc.name[0]) + 1);
     if (!name[0])
         StrGetIdx(name, 132, 2);
+    // A draft is named by its subject as its field keeps it, in that
+    // field's script (Japanese in a Roman set-up too).
+    const WegEmt *subject = rfc->mode == kWrtModDrf && rfc->doc ? FleWegFndBid(rfc->doc, kWegSubject) : nullptr;
+    std::string utf8;
+    if (!files::ScriptTextToUtf8(std::string(reinterpret_cast<const char *>(name + 1), name[0]),
+                                 subject && FleWegGetTxt(subject) ? FleWegSptGet(subject) : GetSystemScript(), utf8))
+        utf8.clear();
     UInt8 close = 0, save = 0;
     if (global_ges && global_ges->nav)
-        NavAskSav(window, name, &close, &save);
+        NavAskSav(window, name, &close, &save, utf8.empty() ? nullptr : utf8.c_str());
     else
         DlgAskSav(name, &close, &save);
     if (close && save) {

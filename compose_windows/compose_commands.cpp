@@ -152,20 +152,24 @@ std::string scrapInRoman(bool *japanese, std::string *lost)
 
 namespace {
 
-// Whether the field's text is all ASCII, the same bytes in either script.
+// Whether the field's text, less the selection a paste replaces, is all
+// ASCII, the same bytes in either script.
 bool fieldIsAscii(WEReference we)
 {
     Handle text = WEGetText(we);
     const SInt32 length = WEGetTextLength(we);
+    SInt32 start = 0, end = 0;
+    WEGetSelection(&start, &end, we);
     for (SInt32 k = 0; k < length; k++)
-        if (UInt8((*text)[k]) >= 0x80)
+        if ((k < start || k >= end) && UInt8((*text)[k]) >= 0x80)
             return false;
     return true;
 }
 
 // A field of ASCII text becomes one kept in `script`: its text in that
 // script's face, and the caret's typing style too, so what comes next is
-// kept and drawn in it.
+// kept and drawn in it.  (A selection that is not ASCII is about to be
+// replaced.)
 void fieldTakesScript(WegEmt *field, WEReference we, SInt16 script)
 {
     WERunInfo run{};
@@ -201,23 +205,13 @@ void insertPasted(const std::string &text, WEReference we, Boolean quote)
 
 Boolean WinWrtWegPstHst(WegEmt *field, WEReference we, const std::string &utf8, Boolean quote)
 {
-    SInt16 script = FleWegSptGet(field);
-    if (fieldIsAscii(we)) {
-        ChsU8Tly tally{};
-        ChsU8TlyRun(&tally, utf8.data(), utf8.size());
-        SInt16 better = script;
-        if (ChsU8TlyIssSjs(&tally))
-            better = smJapanese;
-        else if (tally.macOnly > tally.sjsOnly)
-            better = smRoman;
-        if (better != script) {
-            fieldTakesScript(field, we, better);
-            script = better;
-        }
-    }
+    // The engine chooses the script as it does for typed text: a field of
+    // ASCII takes the one that holds more of the text.
+    const SInt16 script = WEScriptForText(we, utf8.c_str());
     std::string lost;
     const std::string text = ScrapUTF8ToScriptText(utf8, script, &lost);
     insertPasted(text, we, quote);
+    WinWrtWegSptFlw(field);
     ReportLostText(lost.c_str());
     return true;
 }

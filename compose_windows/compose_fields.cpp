@@ -157,6 +157,9 @@ Boolean dragScrollClickLoop(WEReference we)
     WEFeatureFlag(weFUndo, weBitSet, we);
     WEFeatureFlag(weFOutlineHilite, weBitSet, we);
     WEFeatureFlag(weFJapaneseLineBreak, weBitSet, we);
+    // Text typed or pasted into a field of ASCII may need the other script.
+    if (!e->isTitle)
+        WEFeatureFlag(weFEitherScript, weBitSet, we);
     if (global_ges && global_ges->tsm_in_use && global_win && global_win->hok[kWinHokCmpTsmPre]) {
         // A selector the engine knows, on a live instance.
         (void)WESetInfo(wePreTSMHook, &global_win->hok[kWinHokCmpTsmPre], we);
@@ -267,6 +270,33 @@ void WinWrtWegSpnRed(WegEmt *e)
 {
     if (fieldView(e) && !e->isTitle && TxtScpTwoByte() && FleWegSptGet(e) == smJapanese)
         FleWegSpnSet(e, WinWrtWegSpnViw(e));
+}
+
+void WinWrtWegSptFlw(WegEmt *e)
+{
+    WEReference we = fieldView(e);
+    if (!we || e->isTitle)
+        return;
+    const SInt32 length = WEGetTextLength(we);
+    WegSpn kept;
+    if (FleWegSpnGet(e, UInt32(length), &kept))
+        return;  // a stretch of the other script is recorded: both stay
+    SInt16 script = -1;
+    for (SInt32 at = 0; at < length;) {
+        WERunInfo run{};
+        WEGetRunInfo(at, &run, we);
+        if (run.runEnd <= at)
+            break;
+        if (!run.runObject) {
+            const SInt16 own = QDFontScript(run.runStyle.tsFont);
+            if (script >= 0 && own != script)
+                return;  // a stretch in the other script
+            script = own;
+        }
+        at = run.runEnd;
+    }
+    if (script >= 0 && script != FleWegSptGet(e))
+        FleWegSptSet(e, script);
 }
 
 namespace {

@@ -32,6 +32,11 @@ void WinWrtWegCol(const WegEmt *element);
 WegSpn WinWrtWegSpnViw(const WegEmt *element);
 // Records that stretch in the field's options, for the draft's file.
 void WinWrtWegSpnRed(WegEmt *element);
+// After an edit: a field whose text the engine turned whole into the other
+// script's face (typed, composed or pasted text that only that script
+// holds, into a field of ASCII) is kept in that script from now on.  A field
+// with a stretch of the other script, or of no text, is left as it is.
+void WinWrtWegSptFlw(WegEmt *element);
 void WinWrtWegColBak(const WegEmt *element);
 // Redraws the fields (all of them for a NULL region).
 void WinWrtWegUpd(WindowRef window, RgnHandle region);

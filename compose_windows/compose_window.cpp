@@ -427,6 +427,7 @@ void WinWrtKeyPst(WindowRef window, SInt32 heightBefore, UInt8 fitEnd)
     WinWrtRfc *rfc = WinWrtGet(window);
     if (!rfc || !rfc->actFld || !rfc->actFld->view)
         return;
+    WinWrtWegSptFlw(rfc->actFld);
     GrafPtr saved = nullptr;
     GetPort(&saved);
     SetPortWindowPort(window);

@@ -231,7 +231,10 @@ void DlgInfDlgFil(DialogRef dialog)
     (void)AutoSizeDialog(dialog);  // fails only for a null dialog
     Rect at;
     (void)GetWindowBounds(window, kWindowContentRgn, &at);  // a live window always has its bounds
-    MoveWindow(window, SInt16(at.left + 20 * DlgInfOpnCntRef()), SInt16(at.top + 18 * DlgInfOpnCntRef()), false);
+    // Each note open already moves the next one down and right, by steps
+    // that begin again after eight so that a pile stays on the screen.
+    const SInt16 step = SInt16(DlgInfOpnCntRef() % 8);
+    MoveWindow(window, SInt16(at.left + 20 * step), SInt16(at.top + 18 * step), false);
     ShowWindow(window);
     SelectWindow(window);
 }
@@ -251,8 +254,6 @@ namespace {
 void DlgInfShw_core(UInt32 kind, SInt16 code, ConstStr255Param param)
 {
     CsrSetAlt(0);
-
-    DlgInfClsAll();
 
     if (EvtQutIss()) {
         // A save that fails while the program quits would otherwise be lost

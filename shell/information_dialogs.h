@@ -6,8 +6,10 @@
 // function that failed, adds a line such as a file name or a server's answer.
 //
 // Three forms: a modeless note (DLOG 140), a modeless caution (DLOG 141), and
-// the modal stop alert (ALRT 130, message as ^0 and parameter as ^1).  At most
-// one note or caution is open: a new report replaces it.
+// the modal stop alert (ALRT 130, message as ^0 and parameter as ^1).  Notes
+// and cautions stay in front of every other window until closed; a new one
+// opens in front of those already open, a little lower and to the right, so
+// none is lost to the next.
 //
 // Reports run on the calling thread (main or job thread); the count and the
 // pending parameter are touched only between yields, so no lock.

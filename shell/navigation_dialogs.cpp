@@ -10,12 +10,14 @@
 #include "foundation/resource_utils.h"
 #include "platform/controls/controls.h"
 #include "platform/dialogs/dialogs.h"
+#include "platform/files/file_names.h"
 #include "platform/memory/memory.h"
 #include "platform/quickdraw/ports.h"
 #include "platform/resources/resources.h"
 #include "platform/services/text_files.h"
 #include "shell/event_dispatch.h"
 #include "shell/global_records.h"
+#include "shell/start_reports.h"
 #include "shell/text_services.h"
 #include "shell/toolbox_wrappers.h"
 #include "shell/window_base.h"
@@ -443,7 +445,7 @@ SInt16 NavSvaSglPut(const FSSpec *spec, const void *data, long length, OSType cr
     return FleSafCls(&saf, werr);
 }
 
-OSErr NavAskSav_macos9(ConstStr255Param name, NavAskSaveChangesResult *answer)
+OSErr NavAskSav_macos9(ConstStr255Param name, NavAskSaveChangesResult *answer, const char *utf8)
 {
     NavDialogOptions opts;
     OSErr err = NavGetDefaultDialogOptions(&opts);
@@ -453,18 +455,29 @@ OSErr NavAskSav_macos9(ConstStr255Param name, NavAskSaveChangesResult *answer)
     StrGetIdx(opts.clientName, 305, 2);
     if (name)
         std::memcpy(opts.savedFileName, name, size_t(name[0]) + 1);
+    if (utf8) {
+        const size_t n = files::Utf8CutLength(utf8, sizeof opts.savedFileNameUTF8 - 1);
+        std::memcpy(opts.savedFileNameUTF8, utf8, n);
+        opts.savedFileNameUTF8[n] = 0;
+    }
     NavAskSaveChangesAction action = EvtQutIss() ? kNavSaveChangesQuittingApplication : kNavSaveChangesClosingDocument;
+    Str255 question;
+    GetIndString(question, SInt16(212 + LangBase()), action == kNavSaveChangesQuittingApplication ? 12 : 9);
+    if (utf8)
+        ShlRptAlrUtf(question, utf8);
+    else
+        ShlRptAlr(question, name);
     err = NavAskSaveChanges(&opts, action, answer, nullptr, nullptr);
     NavPst();
     return err;
 }
 
-void NavAskSav(WindowRef, ConstStr255Param name, UInt8 *close, UInt8 *save)
+void NavAskSav(WindowRef, ConstStr255Param name, UInt8 *close, UInt8 *save, const char *utf8)
 {
     *close = 0;
     *save = 0;
     NavAskSaveChangesResult answer = kNavAskSaveChangesCancel;
-    if (NavAskSav_macos9(name, &answer) != noErr)
+    if (NavAskSav_macos9(name, &answer, utf8) != noErr)
         return;
     if (answer == kNavAskSaveChangesSave) {
         *close = 1;

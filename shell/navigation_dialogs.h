@@ -53,9 +53,13 @@ void NavPst();
 [[nodiscard]] SInt16 NavSvaSglPut(const FSSpec *spec, const void *data, long length, OSType creator);
 // Whether to save a document's changes before closing it (or quitting, when
 // a quit is pending): Save gives close 1 and save 1, Don't Save close 1 and
-// save 0, Cancel both 0.
-void NavAskSav(WindowRef window, ConstStr255Param name, UInt8 *close, UInt8 *save);
-[[nodiscard]] OSErr NavAskSav_macos9(ConstStr255Param name, NavAskSaveChangesResult *answer);
+// save 0, Cancel both 0.  `utf8` (when given) is the name as the document
+// holds it, in UTF-8: the question draws it in the faces that hold it
+// (a Japanese subject in a Roman set-up); else `name` is in the system
+// script.
+void NavAskSav(WindowRef window, ConstStr255Param name, UInt8 *close, UInt8 *save, const char *utf8 = nullptr);
+[[nodiscard]] OSErr NavAskSav_macos9(ConstStr255Param name, NavAskSaveChangesResult *answer,
+                                     const char *utf8 = nullptr);
 
 // The callbacks (exposed for tests).
 void NavPrcEvtNml(NavEventCallbackMessage msg, NavCBRecPtr cb, void *ud);

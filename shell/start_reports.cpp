@@ -101,6 +101,12 @@ void ShlRptUp()
 
 void ShlRptAlr(ConstStr255Param message, ConstStr255Param text)
 {
+    const std::string shown = ShlRptTxtCnv(text);
+    ShlRptAlrUtf(message, shown.c_str());
+}
+
+void ShlRptAlrUtf(ConstStr255Param message, const char *utf8)
+{
     static const bool on = [] {
         const char *v = std::getenv("TOVANO_LOG_ALERTS");
         return v && *v && std::strcmp(v, "0") != 0;
@@ -108,7 +114,7 @@ void ShlRptAlr(ConstStr255Param message, ConstStr255Param text)
     if (!on)
         return;
     std::string line = "tovano: alert: " + ShlRptTxtCnv(message);
-    const std::string shown = ShlRptTxtCnv(text);
+    const std::string shown = utf8 ? utf8 : "";
     // The alerts' blank stands for "no text".
     if (!shown.empty() && shown != " ")
         line += " [" + shown + "]";

@@ -37,3 +37,5 @@ void ShlRptUp();
 // outside (the end-to-end tests) can read what it said.  `text` (the line
 // shown beside the message) may be NULL.
 void ShlRptAlr(ConstStr255Param message, ConstStr255Param text);
+// The same with the text in UTF-8 (NULL: none).
+void ShlRptAlrUtf(ConstStr255Param message, const char *utf8);

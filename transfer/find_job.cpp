@@ -4,10 +4,14 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <string>
+#include <string_view>
 #include <strings.h>
 #include <vector>
 
 #include "foundation/error_codes.h"
+#include "foundation/mac_roman_text.h"
+#include "foundation/user_text.h"
 #include "foundation/text_search.h"
 #include "foundation/shift_jis_unicode.h"
 #include "foundation/text_utils.h"
@@ -20,10 +24,13 @@
 #include "store/mailboxes.h"
 #include "store/message_files.h"
 #include "store/message_scripts.h"
+#include "store/mime_parts.h"
+#include "store/preferences.h"
 #include "store/store_reports.h"
 #include "store/summary_hashes.h"
 #include "store/toc_loading.h"
 #include "store/toc_lookups.h"
+#include "views/saved_text.h"
 
 namespace {
 
@@ -147,9 +154,89 @@ bool ThrCmdFndSmr_fail_one_word(TocSmr *smr, FndDat *request, const char *word, 
     return true;
 }
 
+// A word in UTF-8, its ASCII letters small unless case counts.
+std::string ThrCmdFndUtf(const char *word, SInt16 script, bool exact)
+{
+    std::string utf8 = script == smJapanese ? SjsTxtTooUtf(word) : MacTxtTooUtf(word);
+    if (!exact)
+        for (char &c : utf8)
+            if (c >= 'A' && c <= 'Z')
+                c = char(c - 'A' + 'a');
+    return utf8;
+}
+
+// Appends a piece of the body as the window shows it to the UTF-8 text.
+SInt16 ThrCmdFndShwPut(const char *bytes, SInt32 length, SInt16 source, void *ref)
+{
+    auto *out = static_cast<std::string *>(ref);
+    const std::string_view piece(bytes, size_t(length));
+    switch (source) {
+    case kUsrTxtSjs: *out += SjsTxtTooUtf(piece); break;
+    case kUsrTxtMac: *out += MacTxtTooUtf(piece); break;
+    case kUsrTxtLtn:
+        for (char c : piece)
+            UtfPutUni(UInt8(c), out);
+        break;
+    default: out->append(piece); break;
+    }
+    return 0;
+}
+
+// Whether the body is kept as it came in a MIME form the read window
+// decodes (parts, a forwarded message, base64, quoted-printable), judged
+// from the first block of the message's header in the request's buffer.
+bool ThrCmdFndShwNed(TocSmr *smr, FndDat *request)
+{
+    if (!request->bodies || !global_prf || global_prf->red_mime == 0 || !ThrCmdFndSmr_open(smr, request, false))
+        return false;
+    UInt32 n = smr->head < kFndBlk ? smr->head : kFndBlk;
+    if (PavFioRed(request->fio, &n, request->buffer) != noErr)
+        return false;
+    const SInt16 type = FleMsgAnaPrtTyp(request->buffer, SInt32(n), 0, nullptr);
+    const SInt16 encoding = FleMsgAnaPrtEnc(request->buffer, SInt32(n), 0);
+    return (type >= kCtsMltMix && type <= kCtsMltAlt) || type == kCtsMsg822 || encoding == kTrsB64 ||
+           encoding == kTrsQup;
+}
+
+// The words searched in the header as stored and in the body as the read
+// window shows it (in UTF-8).  True when a word is in neither.
+bool ThrCmdFndSmr_fail_shown(TocSmr *smr, FndDat *request, bool japanese)
+{
+    std::string header(smr->head, '\0'), body(smr->bd, '\0');
+    UInt32 h = smr->head, b = smr->bd;
+    if (!ThrCmdFndSmr_open(smr, request, false) || (h && PavFioRed(request->fio, &h, header.data()) != noErr) ||
+        (b && PavFioRed(request->fio, &b, body.data()) != noErr) || h != smr->head || b != smr->bd)
+        return true;  // a message that cannot be read is passed over, as a block is
+    (void)PavFioFrh(request->fio);  // the next message seeks again
+    std::string shown;
+    (void)MalShwBdy(smr, header, &body, ThrCmdFndShwPut, &shown);  // the taker never stops the walk
+    if (!request->exact)
+        for (char &c : shown)
+            if (c >= 'A' && c <= 'Z')
+                c = char(c - 'A' + 'a');
+    size_t k = 0;
+    for (PavLstEmt *e = request->words->head; e; e = e->next, k++) {
+        const char *typed = static_cast<const char *>(e->data);
+        const bool made = request->cnv && k < request->cnv->words.size();
+        const char *word = ThrCmdFndTxtFor(request, request->script, japanese, typed,
+                                           made ? &request->cnv->words[k] : nullptr, made && request->cnv->held[k]);
+        if (request->headers && word &&
+            ThrCmdFndHasPat(header.data(), UInt32(header.size()), word, request->exact, japanese))
+            continue;
+        const std::string utf8 = made && k < request->cnv->shownWords.size()
+                                     ? request->cnv->shownWords[k]
+                                     : ThrCmdFndUtf(typed, request->script, request->exact);
+        if (utf8.empty() || shown.find(utf8) == std::string::npos)
+            return true;
+    }
+    return false;
+}
+
 bool ThrCmdFndSmr_fail_word(TocSmr *smr, FndDat *request)
 {
     const bool japanese = ThrCmdFndSmrJpn(smr);
+    if (ThrCmdFndShwNed(smr, request))
+        return ThrCmdFndSmr_fail_shown(smr, request, japanese);
     size_t k = 0;
     for (PavLstEmt *e = request->words->head; e; e = e->next, k++) {
         const bool made = request->cnv && k < request->cnv->words.size();
@@ -252,6 +339,8 @@ void ThrCmdFndCnvNew(FndDat *request)
             std::string word;
             cnv->held.push_back(convert(request->script, static_cast<const char *>(e->data), &word));
             cnv->words.push_back(std::move(word));
+            cnv->shownWords.push_back(
+                ThrCmdFndUtf(static_cast<const char *>(e->data), request->script, request->exact));
         }
         cnv->headerHeld = convert(request->hdrScript, request->headerValue, &cnv->headerValue);
     } catch (const std::bad_alloc &) {

@@ -1,7 +1,9 @@
 // The find job: the messages of one mailbox, or of a set of mailboxes, that
 // meet every condition of a search request (label, date range, a text in a
 // named header, words in headers and/or bodies) are listed in a new table of
-// the Found mailbox.  Message files are read front to back, in blocks.
+// the Found mailbox.  Message files are read front to back, in blocks.  A
+// body kept as it came in MIME form (parts, base64, quoted-printable) is
+// searched as the read window shows it instead: its text parts decoded.
 #pragma once
 
 #include <string>
@@ -23,6 +25,9 @@ struct FndCnv {
     std::vector<bool> held;
     std::string headerValue;
     bool headerHeld = true;
+    // The words in UTF-8 (ASCII letters small unless case counts), for
+    // bodies searched as the read window shows them.
+    std::vector<std::string> shownWords;
 };
 
 // The search request, in the order the find window fills it.

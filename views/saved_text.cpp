@@ -109,18 +109,24 @@ SInt16 MalSavTxt(const TocSmr *smr, PavFio *in, PavFio *out, std::vector<FleUsrR
     const std::string written = decoded ? WithoutMimeFields(kept) : kept;
     if (SInt16 err = SavPut(written.data(), SInt32(written.size()), text, &to))
         return err;
-    if (!decoded) {
-        // The window shows the body undecoded: so does the file.
+    return MalShwBdy(smr, header, &body, SavPut, &to);
+}
+
+SInt16 MalShwBdy(const TocSmr *smr, const std::string &header, std::string *body, MalParShwFnc shown, void *ref)
+{
+    const bool japanese = FleTocSmrIssJpn(smr);
+    const UInt32 length = UInt32(body->size());
+    if (!global_prf || global_prf->red_mime == 0) {
+        // The window shows the body undecoded.
         std::vector<FleUsrRng> stored;
-        FleUsrMsgRng(kept.data(), UInt32(kept.size()), smr->bd, japanese, &stored);
-        return SavPut(body.data(), SInt32(body.size()), stored.back().source, &to);
+        FleUsrMsgRng(header.data(), UInt32(header.size()), length, japanese, &stored);
+        return length ? shown(body->data(), SInt32(length), stored.back().source, ref) : 0;
     }
     // The display parser reads the message's own fields (no separator line)
     // and a NUL-ended body it may decode in place.
     const UInt32 separator = SeparatorLength(header);
     const UInt8 plain = (smr->flags & kSmrFromMe) ? 1 : 0;
-    const UInt32 length = UInt32(body.size());
-    body.push_back(0);
-    return MalParShw(header.data() + separator, UInt32(header.size()) - separator, body.data(), length, plain,
-                     japanese ? 1 : 0, SavPut, &to);
+    body->push_back(0);
+    return MalParShw(header.data() + separator, UInt32(header.size()) - separator, body->data(), length, plain,
+                     japanese ? 1 : 0, shown, ref);
 }

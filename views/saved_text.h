@@ -6,11 +6,13 @@
 // makes the file the user's text with FleUsrTxtCnv (store/user_files.h).
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "foundation/file_streams.h"
 #include "store/tables_of_contents.h"
 #include "store/user_files.h"
+#include "views/display_parser.h"
 
 // Reads the message of `smr` from `in` (positioned at its first byte) and
 // writes it to `out`; each stretch written is appended to `ranges` (when
@@ -18,3 +20,11 @@
 // as stored, as the window then shows it.  0; kErrRead when the message file
 // holds less than the summary says; kErrWrite; kErrMemory.
 [[nodiscard]] SInt16 MalSavTxt(const TocSmr *smr, PavFio *in, PavFio *out, std::vector<FleUsrRng> *ranges);
+
+// The body of the message of `smr` (its `header` and `body` as stored) as
+// the read window shows it: each piece handed to `shown` as MalParShw hands
+// it; while the preferences show messages undecoded, the body as stored in
+// one piece.  The body may be decoded in place (and has a NUL appended).  0,
+// or the taker's first nonzero answer.
+[[nodiscard]] SInt16 MalShwBdy(const TocSmr *smr, const std::string &header, std::string *body, MalParShwFnc shown,
+                               void *ref);

@@ -913,9 +913,16 @@ OSErr NavAskSaveChanges(const NavDialogOptions *options, NavAskSaveChangesAction
 {
     if (!options || !reply)
         return paramErr;
-    std::string doc = FromP(options->savedFileName);
-    Str255 msg, expl, save, dont, cancel;
-    ToP(WithParam(Text(action == kNavSaveChangesQuittingApplication ? 12 : 9), doc), msg);
+    // The question is drawn from UTF-8, so that a name in a script other
+    // than the system's is drawn as itself.
+    std::string doc = options->savedFileNameUTF8, question;
+    if (doc.empty() && !files::ScriptTextToUtf8(FromP(options->savedFileName), GetSystemScript(), doc))
+        doc = FromP(options->savedFileName);
+    const std::string wording = Text(action == kNavSaveChangesQuittingApplication ? 12 : 9);
+    if (!files::ScriptTextToUtf8(wording, GetSystemScript(), question))
+        question = wording;
+    question = WithParam(question, doc);
+    Str255 expl, save, dont, cancel;
     ToP(Text(10), expl);
     ToP(Text(2), save);
     ToP(Text(11), dont);
@@ -932,7 +939,7 @@ OSErr NavAskSaveChanges(const NavDialogOptions *options, NavAskSaveChangesAction
     g_alertKind = 3;
     g_alertShown = false;
     SInt16 answer = 0;
-    OSErr err = StandardAlert(kAlertCautionAlert, msg, expl, &p, &answer);
+    OSErr err = StandardAlertUTF8(kAlertCautionAlert, question.c_str(), expl, &p, &answer);
     if (err != noErr)
         return err;
     *reply = answer == kAlertStdAlertOKButton      ? kNavAskSaveChangesSave

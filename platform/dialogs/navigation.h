@@ -174,7 +174,8 @@ enum : NavAskSaveChangesResult {
     kNavAskSaveChangesDontSave = 3
 };
 // Asks whether to save the changes of the document named by the options'
-// savedFileName; the wording follows the action.
+// savedFileNameUTF8 when set (drawn in the faces that hold it), else by
+// savedFileName in the system script; the wording follows the action.
 [[nodiscard]] OSErr NavAskSaveChanges(const NavDialogOptions *options, NavAskSaveChangesAction action, NavAskSaveChangesResult *reply,
                         NavEventUPP eventProc, void *callBackUD);
 

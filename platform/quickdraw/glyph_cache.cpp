@@ -160,6 +160,13 @@ public:
 
     int advance(UInt32 cp) override { return entry(cp, false).advance; }
     const QDGlyph &glyph(UInt32 cp) override { return entry(cp, true); }
+    bool holds(UInt32 cp) const override
+    {
+        for (int i : {primary_, fallback_})
+            if (face(i) && FT_Get_Char_Index(face(i), cp) != 0)
+                return true;
+        return false;
+    }
     const FontInfo &info() const override { return info_; }
     int underlinePosition() const override { return underlinePos_; }
 

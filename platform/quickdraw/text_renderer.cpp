@@ -3,12 +3,15 @@
 #include "platform/quickdraw/text_renderer.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "platform/quickdraw/fonts.h"
 #include "platform/quickdraw/glyph_cache.h"
 #include "platform/quickdraw/paint_engine.h"
 #include "platform/quickdraw/patterns.h"
 #include "platform/quickdraw/text_encoding.h"
+#include "platform/system/roman_text.h"
+#include "platform/system/script.h"
 
 namespace {
 
@@ -22,6 +25,7 @@ struct RunStyle {
     Style face;
     int size;
     bool keySymbols;  // the font draws the menu's modifier-key symbols
+    bool utf8 = false;  // the bytes are UTF-8, drawn by code point
 };
 
 // The font named "Charcoal" draws four control bytes as the symbols a menu
@@ -44,6 +48,11 @@ UInt32 key_symbol(UInt8 byte)
 
 QDTextChar next_char(const RunStyle &s, const UInt8 *text, long count, long i)
 {
+    if (s.utf8) {
+        const std::string_view all(reinterpret_cast<const char *>(text), size_t(count));
+        const size_t n = Utf8CharacterLength(all, size_t(i));
+        return QDTextChar{Utf8CharacterValue(all, size_t(i), n), int(n)};
+    }
     if (s.keySymbols)
         if (UInt32 symbol = key_symbol(text[i]))
             return QDTextChar{symbol, 1};
@@ -88,6 +97,21 @@ void QDPortFontInfo(CGrafPtr port, FontInfo *info)
     info->widMax = SInt16(std::max(0, info->widMax + s.extra));
 }
 
+namespace {
+
+long measure_run(const RunStyle &s, const UInt8 *text, long count)
+{
+    long width = 0;
+    for (long i = 0; text && i < count;) {
+        QDTextChar c = next_char(s, text, count, i);
+        width += char_width(s, c);
+        i += c.bytes ? c.bytes : 1;
+    }
+    return width;
+}
+
+}  // namespace
+
 SInt16 QDMeasureTextRun(CGrafPtr port, const UInt8 *text, long count, const Point *numer, const Point *denom,
                         FontInfo *info)
 {
@@ -96,13 +120,14 @@ SInt16 QDMeasureTextRun(CGrafPtr port, const UInt8 *text, long count, const Poin
         *info = s.strike->info();
         info->widMax = SInt16(std::max(0, info->widMax + s.extra));
     }
-    long width = 0;
-    for (long i = 0; text && i < count;) {
-        QDTextChar c = next_char(s, text, count, i);
-        width += char_width(s, c);
-        i += c.bytes;
-    }
-    return SInt16(std::min<long>(width, 32767));
+    return SInt16(std::min<long>(measure_run(s, text, count), 32767));
+}
+
+SInt16 QDMeasureUtf8Run(CGrafPtr port, const UInt8 *text, long count)
+{
+    RunStyle s = style_of(port, nullptr, nullptr);
+    s.utf8 = true;
+    return SInt16(std::min<long>(measure_run(s, text, count), 32767));
 }
 
 void QDTextLocations(CGrafPtr port, const UInt8 *text, long count, SInt16 *locs)
@@ -123,14 +148,13 @@ void QDTextLocations(CGrafPtr port, const UInt8 *text, long count, SInt16 *locs)
     }
 }
 
-void QDDrawTextRun(CGrafPtr port, const UInt8 *text, long count, Point numer, Point denom)
+namespace {
+
+void draw_run(CGrafPtr port, const RunStyle &s, const UInt8 *text, long count)
 {
-    if (!text || count <= 0)
-        return;
-    RunStyle s = style_of(port, &numer, &denom);
     const FontInfo &fi = s.strike->info();
     int penH = port->pnLoc.h, baseline = port->pnLoc.v;
-    long width = QDMeasureTextRun(port, text, count, &numer, &denom, nullptr);
+    const long width = std::min<long>(measure_run(s, text, count), 32767);
     if (port->pnVis >= 0) {
         pixman_region32_t clip;
         pixman_region32_init(&clip);
@@ -179,6 +203,24 @@ void QDDrawTextRun(CGrafPtr port, const UInt8 *text, long count, Point numer, Po
         pixman_region32_fini(&clip);
     }
     port->pnLoc.h = SInt16(std::min<long>(penH + width, 32767));
+}
+
+}  // namespace
+
+void QDDrawTextRun(CGrafPtr port, const UInt8 *text, long count, Point numer, Point denom)
+{
+    if (!text || count <= 0)
+        return;
+    draw_run(port, style_of(port, &numer, &denom), text, count);
+}
+
+void QDDrawUtf8Run(CGrafPtr port, const UInt8 *text, long count)
+{
+    if (!text || count <= 0)
+        return;
+    RunStyle s = style_of(port, nullptr, nullptr);
+    s.utf8 = true;
+    draw_run(port, s, text, count);
 }
 
 bool QDSetRendererAntiAliasing(bool on)

@@ -4,6 +4,9 @@
 #include <algorithm>
 
 #include "platform/quickdraw/fonts.h"
+#include "platform/quickdraw/glyph_cache.h"
+#include "platform/quickdraw/qd_state.h"
+#include "platform/quickdraw/text_renderer.h"
 #include "platform/quickdraw/ports.h"
 #include "platform/quickdraw/text_drawing.h"
 #include "platform/system/japanese_chars.h"
@@ -40,6 +43,8 @@ std::vector<QDUnicodeRun> QDUnicodeRuns(std::string_view utf8, SInt16 font)
 {
     const bool japanese = QDFontScript(font) == smJapanese;
     const SInt16 otherFont = japanese ? QDRomanFont(font) : QDJapaneseFont(font);
+    // Whether a face draws a character by its code point; any size serves.
+    QDStrike *strike = QDStrikeFor(QDFontFamily(font), 12, normal);
     std::vector<QDUnicodeRun> runs;
     std::string bytes;
     for (size_t i = 0; i < utf8.size();) {
@@ -47,15 +52,20 @@ std::vector<QDUnicodeRun> QDUnicodeRuns(std::string_view utf8, SInt16 font)
         const std::string_view character = utf8.substr(i, n);
         i += n;
         SInt16 runFont = font;
+        bool codePoints = false;
         const bool whole = n > 1 || UInt8(character[0]) < 0x80;
         if (!whole || !Encode(japanese, character, &bytes)) {
-            if (whole && Encode(!japanese, character, &bytes))
+            if (whole && Encode(!japanese, character, &bytes)) {
                 runFont = otherFont;
-            else
+            } else if (whole && strike->holds(Utf8CharacterValue(character, 0, n))) {
+                bytes.assign(character);
+                codePoints = true;
+            } else {
                 bytes = "?";
+            }
         }
-        if (runs.empty() || runs.back().font != runFont)
-            runs.push_back(QDUnicodeRun{runFont, std::string()});
+        if (runs.empty() || runs.back().font != runFont || runs.back().codePoints != codePoints)
+            runs.push_back(QDUnicodeRun{runFont, std::string(), codePoints});
         runs.back().bytes += bytes;
     }
     return runs;
@@ -67,7 +77,9 @@ SInt16 UnicodeTextWidth(std::string_view utf8)
     SInt32 width = 0;
     for (const QDUnicodeRun &run : QDUnicodeRuns(utf8, font)) {
         TextFont(run.font);
-        width += TextWidth(run.bytes.data(), 0, SInt16(std::min<size_t>(run.bytes.size(), 0x7FFF)));
+        const SInt16 n = SInt16(std::min<size_t>(run.bytes.size(), 0x7FFF));
+        width += run.codePoints ? QDMeasureUtf8Run(QDPort(), reinterpret_cast<const UInt8 *>(run.bytes.data()), n)
+                                : TextWidth(run.bytes.data(), 0, n);
     }
     TextFont(font);
     return SInt16(std::min<SInt32>(width, 0x7FFF));
@@ -78,7 +90,11 @@ void DrawUnicodeText(std::string_view utf8)
     const SInt16 font = PortFont();
     for (const QDUnicodeRun &run : QDUnicodeRuns(utf8, font)) {
         TextFont(run.font);
-        DrawText(run.bytes.data(), 0, SInt16(std::min<size_t>(run.bytes.size(), 0x7FFF)));
+        const SInt16 n = SInt16(std::min<size_t>(run.bytes.size(), 0x7FFF));
+        if (run.codePoints)
+            QDDrawUtf8Run(QDPort(), reinterpret_cast<const UInt8 *>(run.bytes.data()), n);
+        else
+            DrawText(run.bytes.data(), 0, n);
     }
     TextFont(font);
 }

@@ -5,8 +5,10 @@
 // A character the port font's script holds stays in the port font; one only
 // the other script holds (kanji in a Roman port, "é" in a Japanese one) goes
 // to that script's face of the same kind (QDJapaneseFont / QDRomanFont); one
-// neither holds is drawn as "?" in the port font.  The port's size, face and
-// mode apply to every run; its font is what it was afterwards.
+// neither holds (Polish "ą", accented Greek) is drawn from its code point by
+// whichever face has a glyph for it, and as "?" in the port font only when
+// none has.  The port's size, face and mode apply to every run; its font is
+// what it was afterwards.
 #pragma once
 
 #include <string>
@@ -15,10 +17,12 @@
 
 #include "platform/quickdraw/qd_types.h"
 
-// One run: the font it is drawn in and its bytes in that font's script.
+// One run: the font it is drawn in and its bytes in that font's script, or,
+// for characters neither script holds, in UTF-8 (`codePoints`).
 struct QDUnicodeRun {
     SInt16 font;
     std::string bytes;
+    bool codePoints = false;
 };
 
 // The runs of `utf8` for a port whose font is `font`.  A byte that begins no

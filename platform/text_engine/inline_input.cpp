@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/events/events.h"
 #include "platform/host/host.h"
@@ -60,9 +63,10 @@ size_t missingIn(const std::string &utf8, ScriptCode script)
     return missing;
 }
 
-// A field that holds either script (weFEitherScript) whose text is all ASCII
-// takes the other script's face when that one holds more of the text about
-// to come.  The script typing then goes in.
+// A field that holds either script (weFEitherScript) whose text, less the
+// selection the new text replaces, is all ASCII takes the other script's
+// face when that one holds more of the text about to come.  The script the
+// text then goes in.
 ScriptCode takeScriptFor(WEReference we, const char *utf8)
 {
     WEStyle style = WEStyleForTyping(we);
@@ -70,24 +74,32 @@ ScriptCode takeScriptFor(WEReference we, const char *utf8)
     if (!utf8 || !*utf8 || !WEFeature(we, weFEitherScript) || WEFeature(we, weFReadOnly) || we->inSession)
         return script;
     const SInt32 length = we->text.length();
-    const std::string text = we->text.slice(0, length);
-    if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+    const SInt32 selStart = we->selStart, selEnd = we->selEnd;
+    const std::string before = we->text.slice(0, selStart), after = we->text.slice(selEnd, length - selEnd);
+    const auto high = [](char c) { return static_cast<unsigned char>(c) >= 0x80; };
+    if (std::any_of(before.begin(), before.end(), high) || std::any_of(after.begin(), after.end(), high))
         return script;
     const ScriptCode other = script == smJapanese ? smRoman : smJapanese;
     const size_t here = missingIn(utf8, script);
     if (here == 0 || missingIn(utf8, other) >= here)
         return script;
     style.font = other == smJapanese ? QDJapaneseFont(style.font) : QDRomanFont(style.font);
-    if (length > 0) {
-        const SInt32 selStart = we->selStart, selEnd = we->selEnd;
-        std::vector<WEStyleSpan> spans = we->runs.spans(0, length, length);
+    // The text that stays turns into the other face; the selection is about
+    // to go, and may hold bytes that face would read otherwise.
+    bool changed = false;
+    for (const auto &[at, kept] : {std::pair{SInt32(0), before}, std::pair{selEnd, after}}) {
+        if (kept.empty())
+            continue;
+        std::vector<WEStyleSpan> spans = we->runs.spans(at, at + SInt32(kept.size()), length);
         for (WEStyleSpan &s : spans)
             s.style.font = style.font;
         // ASCII text in another face: nothing the undo history needs.
-        if (WEReplaceRange(we, 0, length, WEScrap(text, spans), WEEditKind::internal, weAKSetStyle)) {
-            WESetSelectionQuiet(we, selStart, selEnd);
-            WERedrawRange(we, 0, we->text.length());
-        }
+        changed = WEReplaceRange(we, at, SInt32(kept.size()), WEScrap(kept, spans), WEEditKind::internal,
+                                 weAKSetStyle) || changed;
+    }
+    if (changed) {
+        WESetSelectionQuiet(we, selStart, selEnd);
+        WERedrawRange(we, 0, we->text.length());
     }
     we->typingStyle = style;
     we->typingStyleSet = true;
@@ -294,6 +306,8 @@ OSErr WEFinishTSM()
 }
 
 Boolean WETakesTextInput() { return state().active != nullptr; }
+
+ScriptCode WEScriptForText(WEReference we, const char *utf8) { return we ? takeScriptFor(we, utf8) : GetSystemScript(); }
 
 void WESetInlineReceiver(WEInlineReceiverProcPtr receiver, void *context)
 {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/events/events.h"
 #include "platform/memory/memory.h"
 #include "platform/quickdraw/fonts.h"
 #include "platform/system/script.h"
@@ -412,6 +413,19 @@ OSErr WEPaste(WEReference we)
     OSStatus err = GetCurrentScrap(&ref);
     if (err != noErr)
         return OSErr(err);
+    std::string host;
+    if (!WEFeature(we, weFMonoStyled) && GetScrapHostText(ref, &host) == noErr) {
+        // Another program's text goes in as typed text would: in the script
+        // the field takes for it, what that script lacks named.
+        const ScriptCode script = WEScriptForText(we, host.c_str());
+        std::string lost;
+        const std::string bytes = ScrapUTF8ToScriptText(host, script, &lost);
+        ReportLostText(lost.c_str());
+        const WEScrap pasted = bytes.empty()
+                                   ? WEScrap()
+                                   : WEScrap(bytes, {WEStyleSpan{SInt32(bytes.size()), WEStyleForTyping(we)}});
+        return WEReplaceSelection(we, pasted, weAKPaste);
+    }
     std::string text, styles, objects;
     if (!readFlavor(ref, kTypeText, &text))
         return noTypeErr;

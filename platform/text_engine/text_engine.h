@@ -481,6 +481,14 @@ void WESetInlineReceiver(WEInlineReceiverProcPtr receiver, void *context);
 // Whether an active instance takes typed text (so that a field losing the
 // focus leaves the host's text input on).
 Boolean WETakesTextInput();
+// The script text from outside the program (typed, composed, pasted or
+// dropped; `utf8`) goes into the instance in: its typing style's, except in
+// a field that holds either script (weFEitherScript) whose text, less the
+// selection the new text replaces, is all ASCII; there the other script is
+// taken when it holds more of the text, and the text kept and the typing
+// style turn into that script's face first.  Typing, the input method and
+// a paste all ask this, so a field takes the same text each way.
+ScriptCode WEScriptForText(WEReference we, const char *utf8);
 // Converts a composition to the bytes of a script (Shift_JIS for
 // smJapanese, Mac Roman otherwise), with its caret and selection as byte
 // offsets; characters the script lacks are left out.

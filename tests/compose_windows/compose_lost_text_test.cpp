@@ -19,9 +19,14 @@
 #include "platform/windows/windows.h"
 #include "platform/system/script.h"
 #include "shell/event_dispatch.h"
+#include "shell/global_records.h"
 #include "shell/information_dialogs.h"
 #include "shell/lost_text.h"
 #include "shell/menu_commands.h"
+#include "shell/text_services.h"
+#include "shell/window_base.h"
+#include "store/composed_documents.h"
+#include "store/element_scripts.h"
 #include "store/templates.h"
 #include "tests/platform/events/host_script.h"
 
@@ -207,4 +212,121 @@ TEST_F(ComposeLostText, KeysTypedWhileTheNoteIsUpReachTheText)
     CloseNote();
     TypeThenIdle("d");
     EXPECT_EQ(FieldText(body), "xabcd");
+}
+
+namespace {
+
+// The composition of an input method, then its text committed, as the host
+// gives them.
+void Composed(const std::string &utf8)
+{
+    for (const std::string &shown : {utf8, std::string()}) {
+        HostEvent e;
+        e.kind = HostEventKind::textEditing;
+        e.text = shown;
+        e.editStart = SInt32(shown.empty() ? 0 : 1);
+        HostPostEvent(e);
+    }
+    host_script::text(utf8);
+}
+
+}  // namespace
+
+// Japanese typed, typed through the input method or pasted from another
+// program into a new message's Subject (ASCII so far, or a Latin word
+// selected whole, which the text replaces) is kept alike, and the field is
+// kept in Shift_JIS from then on; nothing is named as lost.
+TEST_F(ComposeLostText, TheSubjectTakesJapaneseTypedComposedOrPastedAlike)
+{
+    // Typed text comes through the input method, as the program's start
+    // sets it up; it ends with the test, whatever happens.
+    struct InlineInput {
+        UInt8 saved = global_ges->tsm;
+        InlineInput()
+        {
+            global_ges->tsm = true;
+            TsmInt();
+        }
+        ~InlineInput()
+        {
+            TsmFin();
+            global_ges->tsm_in_use = false;
+            global_ges->tsm = saved;
+        }
+    } inlineInput;
+    struct Case {
+        const char *name;
+        const char *before;  // typed first, then selected whole
+        void (*enter)(WindowRef, const std::string &);
+    } cases[] = {
+        {"typed", "", [](WindowRef, const std::string &t) { Type(t); }},
+        {"composed", "", [](WindowRef, const std::string &t) {
+             Composed(t);
+             Pump();
+         }},
+        {"pasted", "", [](WindowRef w, const std::string &t) {
+             HostHeadless()->setClipboardText(t);
+             EXPECT_TRUE(WinWrtMnuSel(w, MnuCmdQut(19), 0));
+             Pump();
+         }},
+        {"typed over Latin", "Pr\u00FCfung", [](WindowRef, const std::string &t) { Type(t); }},
+        {"pasted over Latin", "Pr\u00FCfung", [](WindowRef w, const std::string &t) {
+             HostHeadless()->setClipboardText(t);
+             EXPECT_TRUE(WinWrtMnuSel(w, MnuCmdQut(19), 0));
+             Pump();
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowRef w = Compose(kTepNml, nullptr, "ann@example.org");
+        ASSERT_NE(w, nullptr);
+        WegEmt *subject = FleWegFndBid(WinWrtGet(w)->doc, kWegSubject);
+        ASSERT_NE(subject, nullptr);
+        WinWrtWegClkClk(w, subject);
+        Pump();
+        if (*c.before) {
+            TypeThenIdle(c.before);
+            ASSERT_EQ(FieldText(subject), Encode("MACINTOSH", c.before));
+            WESetSelection(0, 0x7FFFFFFF, static_cast<WEReference>(subject->view));
+        }
+        Count();
+        c.enter(w, "会議の件");
+        EvtUsrRst();
+        Pump();
+        EXPECT_EQ(FieldText(subject), Sjis("会議の件"));
+        EXPECT_EQ(FleWegSptGet(subject), smJapanese);
+        EXPECT_EQ(NewReports(), 0u) << "nothing was lost";
+        // What follows goes on in Shift_JIS.
+        Type("と在庫");
+        EXPECT_EQ(FieldText(subject), Sjis("会議の件と在庫"));
+        WinDitSet(w, false);
+        WinRfcGet(w)->close(w);
+        Pump();
+    }
+}
+
+// Characters left out of the Subject while another note is up: their note
+// comes up too, in front, and the other stays.
+TEST_F(ComposeLostText, ANoteForLostTextComesUpWhileAnotherIsUp)
+{
+    WindowRef w = Compose(kTepNml, nullptr, "ann@example.org");
+    ASSERT_NE(w, nullptr);
+    WegEmt *subject = FleWegFndBid(WinWrtGet(w)->doc, kWegSubject);
+    WinWrtWegClkClk(w, subject);
+    Pump();
+    DlgInfNew(kDlgInfKndNte, kNteNoNewMail, nullptr);
+    Pump();
+    ASSERT_EQ(DlgInfOpnCnt(), 1);
+    Count();
+    TypeThenIdle("x\uD55C\u03AC");  // Hangul and Greek: neither script holds them
+    EXPECT_EQ(FieldText(subject), "x") << "typing reached the Subject behind the note";
+    ASSERT_EQ(NewReports(), 1u);
+    EXPECT_EQ(DlgInfRptGet()->code, kNteTextLost);
+    EXPECT_EQ(Param(DlgInfRptGet()), "\uD55C (U+D55C), \u03AC (U+03AC)");
+    EXPECT_EQ(DlgInfOpnCnt(), 2) << "the first note stays";
+    EXPECT_EQ(WinGetKnd(FrontWindow()), kWinKndNte);
+    for (int open = 2; open > 0; open--) {
+        Key(kVK_Return, '\r');
+        EXPECT_EQ(DlgInfOpnCnt(), open - 1);
+    }
 }

@@ -1,6 +1,6 @@
 // The reporter: every code shows its message from the alert texts in the
 // right form (note, caution or stop alert) with its parameter; one note or
-// caution at a time; the beep, background and quitting rules.
+// caution per report, each kept in front until closed; the beep, background and quitting rules.
 #include "shell/event_dispatch.h"
 #include "shell/information_dialogs.h"
 
@@ -105,13 +105,14 @@ TEST_F(InformationDialogs, EveryCodeShowsItsMessageInItsForm)
         EXPECT_TRUE(IsWindowVisible(GetDialogWindow(d)));
         EXPECT_EQ(Item(d, 2), message);
         EXPECT_EQ(Item(d, 3), "Inbox.toc");
-        EXPECT_EQ(DlgInfOpnCnt(), 1) << "a new report replaces the one on screen";
+        EXPECT_EQ(DlgInfOpnCnt(), 1);
+        DlgInfCls(d);
     }
     // The stop alert by kind.
     DlgInfNew(kDlgInfKndStp, kErrRename, name);
     EXPECT_EQ(DlgInfRptGet()->kind, kDlgInfKndStp);
     EXPECT_EQ(DlgInfRptGet()->shown, 1);
-    EXPECT_EQ(DlgInfOpnCnt(), 0) << "the stop alert replaced the caution and is gone";
+    EXPECT_EQ(DlgInfOpnCnt(), 0) << "the stop alert is gone";
 }
 
 TEST_F(InformationDialogs, JapaneseAndGermanTexts)
@@ -135,23 +136,60 @@ TEST_F(InformationDialogs, JapaneseAndGermanTexts)
     EXPECT_NE(Message(1303, kErrWrite).find("\x8F\x91\x82\xAB\x8D\x9E\x82\xDF"), std::string::npos);
 }
 
-TEST_F(InformationDialogs, OneAtATimeWithoutCascade)
+// A note or caution stays in front of every other window until it is
+// closed, a window opened or selected later included, and is the active
+// window (its OK is not dimmed); a second report opens a second one in front
+// of the first, a little lower and to the right, and neither is lost.
+TEST_F(InformationDialogs, EachStaysInFrontUntilClosedAndNoneIsLost)
 {
+    const Rect bounds{80, 80, 300, 500};
+    WindowRef before = NewCWindow(nullptr, &bounds, reinterpret_cast<ConstStr255Param>("\x06" "Before"), true, kWindowDocumentProc,
+                                   kFirstWindowOfClass, true, nullptr);
+    ASSERT_NE(before, nullptr);
     DlgInfNew(kDlgInfKndNte, kNteNoNewMail, nullptr);
     DialogRef note = Open(kWinKndNte);
     ASSERT_NE(note, nullptr);
+    WindowRef noteWindow = GetDialogWindow(note);
+    EXPECT_EQ(FrontNonFloatingWindow(), noteWindow);
+    // A window made and selected afterwards opens behind the note.
+    WindowRef after = NewCWindow(nullptr, &bounds, reinterpret_cast<ConstStr255Param>("\x05" "After"), true, kWindowDocumentProc,
+                                  kFirstWindowOfClass, true, nullptr);
+    ASSERT_NE(after, nullptr);
+    SelectWindow(after);
+    SelectWindow(before);
+    wl::run(4);
+    EXPECT_EQ(FrontWindow(), noteWindow);
+    EXPECT_EQ(FrontNonFloatingWindow(), noteWindow);
+    EXPECT_TRUE(IsWindowHilited(noteWindow)) << "the note is the active window";
+    EXPECT_FALSE(IsWindowHilited(before));
+    ControlRef ok = nullptr;
+    ASSERT_EQ(GetDialogItemAsControl(note, 1, &ok), noErr);
+    EXPECT_TRUE(IsControlActive(ok)) << "OK is not dimmed";
+
     Rect first;
-    EXPECT_EQ(GetWindowBounds(GetDialogWindow(note), kWindowContentRgn, &first), noErr);
-    DlgInfNew(kDlgInfKndCau, kErrOpenRead, nullptr);
-    EXPECT_EQ(Open(kWinKndNte), nullptr) << "the note was closed first";
+    EXPECT_EQ(GetWindowBounds(noteWindow, kWindowContentRgn, &first), noErr);
+    DlgInfNew(kDlgInfKndCau, kErrCreate, nullptr);
     DialogRef caution = Open(kWinKndCau);
     ASSERT_NE(caution, nullptr);
+    EXPECT_EQ(Open(kWinKndNte), note) << "the note stays up";
+    EXPECT_EQ(DlgInfOpnCnt(), 2);
+    EXPECT_EQ(FrontWindow(), GetDialogWindow(caution));
     Rect second;
     EXPECT_EQ(GetWindowBounds(GetDialogWindow(caution), kWindowContentRgn, &second), noErr);
-    EXPECT_EQ(second.left, first.left) << "shown alone: no cascade offset";
-    EXPECT_EQ(second.top, first.top);
-    EXPECT_EQ(DlgInfOpnCnt(), 1);
+    EXPECT_EQ(second.left - first.left, 20);
+    EXPECT_EQ(second.top - first.top, 18);
     EXPECT_EQ(Item(caution, 3), " ") << "no parameter: a single space";
+
+    // Return closes the front one, then the other.
+    hs::key(36, 13);
+    wl::run(4);
+    EXPECT_EQ(Open(kWinKndCau), nullptr);
+    EXPECT_EQ(FrontWindow(), noteWindow);
+    hs::key(36, 13);
+    wl::run(4);
+    EXPECT_EQ(Open(kWinKndNte), nullptr);
+    EXPECT_EQ(DlgInfOpnCnt(), 0);
+    EXPECT_EQ(FrontNonFloatingWindow(), before);
 }
 
 TEST_F(InformationDialogs, StoredNameIsShownOnceBelow47)
@@ -192,6 +230,7 @@ TEST_F(InformationDialogs, BeepsExceptForQuietNotices)
         long before = Beeps();
         DlgInfNew(c.kind, c.code, nullptr);
         EXPECT_EQ(Beeps() - before, c.beeps) << c.code;
+        DlgInfClsAll();
     }
 }
 
@@ -233,7 +272,7 @@ TEST_F(InformationDialogs, QuittingDropsReportsButShowsSaveFailures)
     ASSERT_NE(Open(kWinKndCau), nullptr);
     EvtQutSet(false);
     DlgInfNew(kDlgInfKndCau, kErrPeerClosed, nullptr);
-    EXPECT_EQ(Open(kWinKndCau), nullptr) << "the open dialog is still closed";
+    EXPECT_EQ(DlgInfOpnCnt(), 1) << "the report was dropped; the caution already up stays";
     EXPECT_EQ(DlgInfRptGet()->shown, 0);
 
     // A settings file that cannot be written at quit is still reported, with

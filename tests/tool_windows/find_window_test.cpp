@@ -537,6 +537,61 @@ TEST_F(FindWindow, WordsOfEitherScriptFindMailKeptInIt)
     }
 }
 
+// Japanese mail in four charsets, made by python3's email package, each as
+// a single text body and as the text part of a multipart body (the store
+// keeps such parts as they came: base64, EUC-JP, ...): a search finds a
+// word wherever the read window shows it, whatever the set-up.
+TEST_F(FindWindow, WordsAreFoundInTextPartsAsTheWindowShowsThem)
+{
+    const std::string text = "定例会議の資料と在庫の表\nQuarterly figures\n";
+    std::vector<std::string> all;
+    for (const char *charset : {"iso-2022-jp", "euc-jp", "shift_jis", "utf-8"})
+        for (const char *kind : {"single", "multipart"}) {
+            const std::string sender = std::string(kind) + "." + charset + "@example.org";
+            std::string message;
+            ASSERT_TRUE(RunReferenceScript("tests/tool_windows/find_reference.py",
+                                           {"mail", charset, kind, sender, test_common::Hex(text)}, "", &message));
+            Incorporate(message);
+            all.push_back(sender);
+        }
+    // One more that holds neither word.
+    std::string other;
+    ASSERT_TRUE(RunReferenceScript("tests/tool_windows/find_reference.py",
+                                   {"mail", "euc-jp", "multipart", "absent@example.org",
+                                    test_common::Hex("出席の確認\nMonthly notes\n")},
+                                   "", &other));
+    Incorporate(other);
+    std::sort(all.begin(), all.end());
+    const struct Case {
+        const char *typed;
+        std::vector<std::string> want;
+    } cases[] = {
+        {"会議", all},
+        {"在庫 quarterly", all},
+        {"FIGURES", all},
+        {"出席", {"absent@example.org"}},
+        {"欠席", {}},
+    };
+    for (bool japanese : {false, true}) {
+        if (japanese) {
+            Close();
+            CloseFolders();
+            Japanese();
+        }
+        OpenFolder(kMbxIdnInbox);
+        ASSERT_NE(Open(), nullptr);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.typed) + (japanese ? " (Japanese set-up)" : " (English set-up)"));
+            Search(c.typed);
+            EXPECT_EQ(FoundSenders(), c.want);
+            CloseFolders();
+            OpenFolder(kMbxIdnInbox);
+            SelectWindow(window_);
+            Pump();
+        }
+    }
+}
+
 TEST_F(FindWindow, RowsLeaveOutVirtualMailboxesAndDraft)
 {
     Mbx *work = AddMailbox("Work");

@@ -48,8 +48,13 @@ TEST(UnicodeRuns, EachCharacterGoesToAFaceThatHoldsIt)
         {omega, kDejaVu, {{kOsaka, Sjis(omega)}}},
         {thorn + omega, kDejaVu, {{kDejaVu, "\xDE"}, {kOsaka, Sjis(omega)}}},
         {thorn, kOsaka, {{kDejaVu, Latin1Pairs(thorn)}}},
-        // Neither holds έ, nor is a stray byte or a cut character any.
-        {delta + tonos, kDejaVu, {{kDejaVu, Roman(delta) + "?"}}},
+        // Neither script holds έ or ą: drawn from their code points by a
+        // face that has them, in either port.
+        {delta + tonos, kDejaVu, {{kDejaVu, Roman(delta)}, {kDejaVu, tonos, true}}},
+        {"\xC4\x85" + delta, kOsaka, {{kOsaka, "\xC4\x85", true}, {kOsaka, Sjis(delta)}}},
+        // No pinned face has Hangul; a stray byte or a cut character is no
+        // character.
+        {"\xED\x95\x9C", kDejaVu, {{kDejaVu, "?"}}},
         {"a\x80" "b\xE8\xB3", kDejaVu, {{kDejaVu, "a?b??"}}},
         {"", kDejaVu, {}},
     };
@@ -60,6 +65,7 @@ TEST(UnicodeRuns, EachCharacterGoesToAFaceThatHoldsIt)
         for (size_t i = 0; i < runs.size(); i++) {
             EXPECT_EQ(runs[i].font, c.runs[i].font) << i;
             EXPECT_EQ(runs[i].bytes, c.runs[i].bytes) << i;
+            EXPECT_EQ(runs[i].codePoints, c.runs[i].codePoints) << i;
         }
     }
 }
@@ -112,6 +118,30 @@ TEST_F(UnicodeText, DrawsEachRunInItsFaceAndMeasuresWhatItDraws)
         EXPECT_EQ(pixels(), drawn);
         EXPECT_EQ(width, UnicodeTextWidth(name));
         EXPECT_LT(std::count(drawn.begin(), drawn.end(), 0xFFFFFFu), long(drawn.size()));
+    }
+}
+
+// A character neither script holds is drawn as itself, not as "?": its
+// ink differs from the question mark's, and the width is what the pen moved.
+TEST_F(UnicodeText, CharactersNeitherScriptHoldsAreDrawnAsThemselves)
+{
+    for (const SInt16 font : {kDejaVu, kOsaka}) {
+        for (const std::string ch : {"\xC4\x85", "\xCE\xAC"}) {  // ą, ά
+            SCOPED_TRACE(ch + " in font " + std::to_string(font));
+            TextFont(font);
+            fill(0xFFFFFF);
+            MoveTo(2, 30);
+            DrawUnicodeText(ch);
+            Point after;
+            GetPen(&after);
+            EXPECT_EQ(after.h - 2, UnicodeTextWidth(ch));
+            const std::vector<UInt32> drawn = pixels();
+            EXPECT_LT(std::count(drawn.begin(), drawn.end(), 0xFFFFFFu), long(drawn.size())) << "ink";
+            fill(0xFFFFFF);
+            MoveTo(2, 30);
+            DrawText("?", 0, 1);
+            EXPECT_NE(pixels(), drawn) << "not a question mark";
+        }
     }
 }
 
