@@ -166,7 +166,11 @@ void DlgInfDlgNew(UInt32 kind, SInt16 code, ConstStr255Param param)
 {
     dlg_inf_rpt.kind = kind;
     DlgInfPrmTak(dlg_inf_rpt.param, code, param);
-    ShlRptAlr(dlg_inf_rpt.message, dlg_inf_rpt.param);
+    if (dlg_inf_utf8)
+        ShlRptAlrUtf(dlg_inf_rpt.message,
+                     std::string(reinterpret_cast<const char *>(dlg_inf_rpt.param + 1), dlg_inf_rpt.param[0]).c_str());
+    else
+        ShlRptAlr(dlg_inf_rpt.message, dlg_inf_rpt.param);
 
     void *rfc = WinRfcNew(SInt16(kind), sizeof(WinRfcBar), 1);
     DialogRef dialog =

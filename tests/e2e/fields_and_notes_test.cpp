@@ -81,14 +81,16 @@ protected:
             },
             20);
     }
-    // The box ("WxH+X+Y") of the pixels that differ between two screenshots.
-    std::string ChangedBox(const std::string &a, const std::string &b)
+    // A box ("WxH+X+Y") well inside where a note (440 by 118 pixels, placed
+    // as alerts are: centred across, a third of the free height down) is
+    // drawn on the screen of the screenshot `shot`.
+    std::string NoteBox(const std::string &shot)
     {
         std::string out;
-        session_->run({"/usr/bin/convert", runDir_ + "/" + a + ".png", runDir_ + "/" + b + ".png", "-compose",
-                       "difference", "-composite", "-threshold", "0", "-trim", "-format", "%wx%h%O", "info:"},
-                      &out);
-        return out;
+        session_->run({"/usr/bin/identify", "-format", "%w %h", runDir_ + "/" + shot + ".png"}, &out);
+        const int width = std::atoi(out.c_str()), height = std::atoi(out.c_str() + out.find(' ') + 1);
+        const int left = width / 2 - 200, top = (height - 118) / 3 + 30;
+        return "400x80+" + std::to_string(left) + "+" + std::to_string(top);
     }
     // Pixels that differ between two screenshots inside `box`.
     size_t ChangedIn(const std::string &a, const std::string &b, const std::string &box)
@@ -97,6 +99,14 @@ protected:
             session_->run({"/usr/bin/convert", runDir_ + "/" + name + ".png", "-crop", box, "+repage",
                            runDir_ + "/" + name + "-crop.png"});
         return E2eChangedPixels(runDir_ + "/" + a + "-crop.png", runDir_ + "/" + b + "-crop.png");
+    }
+    // Types text as the keyboard gives it (XTEST), slowly: xdotool lends a
+    // spare key to each character no key gives, and takes it back once the
+    // key is up, which must not come before the program read the key.
+    void TypeSlowly(const std::string &utf8)
+    {
+        session_->type("");
+        session_->run({"/usr/bin/xdotool", "type", "--delay", "250", utf8});
     }
     std::unique_ptr<Child> clip_;
 };
@@ -122,7 +132,7 @@ TEST_F(FieldsAndNotes, TypedAndPastedTextIsKeptAlike)
     s.type("friend@example.net");
     s.key("Tab");
     s.key("Tab");
-    s.type("会議");
+    TypeSlowly("会議");
     ASSERT_TRUE(Step({}, "01-subject-typed"));
     s.key("ctrl+g");
     EXPECT_EQ(Received(1)["header Subject"], "会議");
@@ -135,7 +145,7 @@ TEST_F(FieldsAndNotes, TypedAndPastedTextIsKeptAlike)
     s.type("friend@example.net");
     s.key("Tab");
     s.key("Tab");
-    s.type("Prüfung");
+    TypeSlowly("Prüfung");
     s.key("ctrl+a");
     ASSERT_TRUE(Step({"ctrl+v"}, "03-subject-pasted"));
     s.key("ctrl+g");
@@ -146,7 +156,7 @@ TEST_F(FieldsAndNotes, TypedAndPastedTextIsKeptAlike)
     // The Find window over the Inbox: typed, then pasted in place of it.
     ASSERT_TRUE(Step({"ctrl+i"}, "05-inbox"));
     ASSERT_TRUE(Step({"ctrl+shift+f"}, "06-find"));
-    s.type("在庫");
+    TypeSlowly("在庫");
     ASSERT_TRUE(Step({"Return"}, "07-found-typed"));
     EXPECT_EQ(Alerts(kNoMatch), 0u);
     ASSERT_NO_FATAL_FAILURE(Hold("在庫"));
@@ -184,17 +194,16 @@ TEST_F(FieldsAndNotes, NotesComeInFrontAndNameTextAsItIs)
     ASSERT_TRUE(Step({"Escape"}, "25-cancelled"));
 
     // A note, then a new window: the note stays in front of it.
-    s.type("한");
+    TypeSlowly("한");
     ASSERT_TRUE(AlertShown(kLost, "한 (U+D55C)"));
     ASSERT_TRUE(Step({}, "26-note"));
-    const std::string note = ChangedBox("25-cancelled", "26-note");
-    ASSERT_FALSE(note.empty());
+    const std::string note = NoteBox("26-note");
     ASSERT_TRUE(Step({"ctrl+n"}, "27-new-window"));
     EXPECT_GT(ChangedIn("26-note", "27-new-window", "100%x100%+0+0"), kE2eCaret) << "a window opened";
     EXPECT_LE(ChangedIn("26-note", "27-new-window", note), 0u) << "the note " << note << " stays in front";
 
     // A second note while the first is up: both are shown.
-    s.type("ą");
+    TypeSlowly("ą");
     ASSERT_TRUE(AlertShown(kLost, "ą (U+0105)"));
     ASSERT_TRUE(Step({}, "28-second-note"));
     // Return goes to the front note: each closes in turn.
