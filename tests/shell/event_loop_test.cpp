@@ -144,35 +144,37 @@ TEST_F(EventLoop, ContentClickSelectsOnlyWhenTheSlotSaysSo)
     EXPECT_EQ(FrontWindow(), front);
 }
 
-// A caution left behind a window comes to the front when clicked, and its
-// OK button does nothing until then.
-TEST_F(EventLoop, ClickOnADialogBehindBringsItForward)
+// A caution stays in front of a window made after it, and of that window
+// clicked.
+TEST_F(EventLoop, ACautionStaysInFrontOfAWindowMadeAndClickedAfterIt)
 {
     DlgInfShw(kDlgInfKndCau, kErrWrite, nullptr);
     WindowRef caution = WinFnd(kWinKndCau);
     ASSERT_NE(caution, nullptr);
-    WindowRef front = Window("\005Front");
-    ASSERT_NE(front, nullptr);
+    WindowRef later = Window("\005Later");
+    ASSERT_NE(later, nullptr);
     Pump();
-    ASSERT_EQ(FrontWindow(), front);
-    Rect dialog{}, covering{};
-    EXPECT_EQ(GetWindowBounds(caution, kWindowContentRgn, &dialog), noErr);
-    EXPECT_EQ(GetWindowBounds(front, kWindowStructureRgn, &covering), noErr);
-    // A point of the caution that the front window leaves uncovered.
+    EXPECT_EQ(FrontWindow(), caution) << "the window made later opened behind the caution";
+    Rect dialog{}, window{};
+    EXPECT_EQ(GetWindowBounds(caution, kWindowStructureRgn, &dialog), noErr);
+    EXPECT_EQ(GetWindowBounds(later, kWindowContentRgn, &window), noErr);
+    // A point of the later window that the caution leaves uncovered.
     Point spot{-1, -1};
-    for (SInt16 v = SInt16(dialog.top + 2); v < dialog.bottom && spot.v < 0; v += 4)
-        for (SInt16 h = SInt16(dialog.left + 2); h < dialog.right; h += 4)
-            if (!PtInRect(Point{v, h}, &covering)) {
+    for (SInt16 v = SInt16(window.top + 2); v < window.bottom && spot.v < 0; v += 4)
+        for (SInt16 h = SInt16(window.left + 2); h < window.right; h += 4)
+            if (!PtInRect(Point{v, h}, &dialog)) {
                 spot = Point{v, h};
                 break;
             }
-    ASSERT_GE(spot.v, 0) << "the caution is wholly covered";
+    ASSERT_GE(spot.v, 0) << "the window is wholly covered";
     hs::click(spot);
     Pump();
-    EXPECT_EQ(FrontWindow(), caution);
-    EXPECT_EQ(WinFnd(kWinKndCau), caution) << "the click only selected it";
+    EXPECT_EQ(FrontWindow(), caution) << "a click on the window behind leaves the caution in front";
+    EXPECT_EQ(GetNextWindow(caution), later);
     DlgInfClsAll();
-    WinClsWin(front);
+    Pump();
+    EXPECT_EQ(FrontWindow(), later);
+    WinClsWin(later);
 }
 
 // A plain key and a function key other than F1 to F4 reach the front
