@@ -728,6 +728,17 @@ TEST(KeyCapturePoll, KeysAndModifiersFromAKeyMap)
         EXPECT_EQ(v.chr, c.want.chr) << c.down[0];
         EXPECT_EQ(v.gly, c.want.gly) << c.down[0];
     }
+    // Keys no shortcut is made of make a poll change nothing, modifiers
+    // included: Return after Ctrl-8 keeps Ctrl.
+    for (const auto &[down, other] : std::vector<std::pair<std::vector<int>, bool>>{
+             {{kVK_Return}, true}, {{kVK_Escape}, true}, {{kVK_Tab}, true}, {{kVK_ANSI_8}, false},
+             {{kVK_Command, kVK_ANSI_8}, false}, {{kVK_Command}, false}, {{kVK_Delete}, false},
+             {{kVK_ANSI_8, kVK_Return}, true}}) {
+        KeyMap map{};
+        for (int code : down)
+            map[code >> 3] |= UInt8(1u << (code & 7));
+        EXPECT_EQ(DlgKey_getkey_other(map) != 0, other) << down[0];
+    }
     KeyMap keys{};
     for (int code : {kVK_Command, kVK_Shift, kVK_Option, kVK_Control})
         keys[code >> 3] |= UInt8(1u << (code & 7));
@@ -860,6 +871,74 @@ TEST_F(PreferencesTest, AClashAsksAndYesTakesTheKeyFromTheOtherCommand)
     EXPECT_EQ(key, 'O') << "Save now answers Command-O";
     GetItemCmd(file, 2, &key);
     EXPECT_EQ(key, 0) << "Open has none";
+}
+
+// A shortcut captured with Ctrl held and confirmed with Return is the one OK
+// confirms: the modifier let go before Return stays in the capture, the row,
+// the table, the menu item and the preferences read back at a new start.
+TEST_F(PreferencesTest, ReturnConfirmsTheCaptureAsOkDoes)
+{
+    constexpr int kSaveAsText = 14;  // File > Save As Text, item 6
+    for (const bool byReturn : {false, true}) {
+        SCOPED_TRACE(byReturn ? "Return" : "OK");
+        global_key[kSaveAsText] = GblKeyEnt{0, 0, 0, kGblKeySet};
+        ASSERT_TRUE(OpenPrefs());
+        Tab(8);
+        // Ctrl and 8 pressed and let go as a hand does, a moment apart
+        // (the capture reads the keys held every few ticks), then the
+        // answer.  The hook comes back at the event it posted last.
+        int step = 0;
+        DlgShnSet([&](DialogRef d, SInt16 id) {
+            if (id != kDlgKeyDlg)
+                return;
+            if (step > 0)
+                Delay(8, nullptr);
+            switch (step++) {
+            case 0: host_script::key(kVK_ANSI_8, '8', kHostCmdKey); break;
+            case 1: host_script::keyUp(kVK_ANSI_8, '8', kHostCmdKey); break;
+            case 2:
+                // Ctrl let go, which makes no event of its own: the
+                // release of 8 reported again stands for it.
+                host_script::keyUp(kVK_Command, 0, 0);
+                host_script::keyUp(kVK_ANSI_8, '8', 0);
+                break;
+            default:
+                if (byReturn)
+                    host_script::key(kVK_Return, 13, 0);
+                else
+                    host_script::click(dialog_script::centre(d, kDlgKeyOk));
+                return;
+            }
+            DlgShnAlr(kDlgKeyDlg);
+        });
+        // The row chosen (a click on a row chosen already opens the
+        // capture), then Set.
+        ClickAt(KeyRowAt(KeyRow(kSaveAsText)));
+        if (step == 0)
+            ClickItem(kDlgPrrKeySet);
+        DlgShnSet(nullptr);
+        EXPECT_EQ(KeyOf(kSaveAsText)->ent.chr, '8');
+        EXPECT_EQ(KeyOf(kSaveAsText)->ent.mod, kGblKeyCmd);
+        ClickItem(kDlgPrrOk);
+        EXPECT_EQ(global_key[kSaveAsText].chr, '8');
+        EXPECT_EQ(global_key[kSaveAsText].mod, kGblKeyCmd);
+        // A new start: the table read back from "Pfs", the menus given
+        // their keys.
+        std::fill(global_key, global_key + kGblKeyCnt, GblKeyEnt{});
+        UInt32 version = 0;
+        ASSERT_EQ(FlePrfFioRed(&version), 0);
+        EXPECT_EQ(global_key[kSaveAsText].chr, '8');
+        EXPECT_EQ(global_key[kSaveAsText].mod, kGblKeyCmd);
+        MnuIntCmd();
+        MenuRef file = GetMenuHandle(MnuIdBas(kMnuFle));
+        ASSERT_NE(file, nullptr);
+        CharParameter key = 0;
+        GetItemCmd(file, 6, &key);
+        EXPECT_EQ(key, '8');
+        UInt8 modifiers = 0xFF;
+        ASSERT_EQ(GetMenuItemModifiers(file, 6, &modifiers), noErr);
+        EXPECT_EQ(modifiers & kMenuNoCommandModifier, 0) << "the item answers Ctrl-8, not a bare 8";
+    }
 }
 
 TEST_F(PreferencesTest, ResetAllMarksOnlyTheRowsItChanged)
