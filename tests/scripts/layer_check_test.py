@@ -20,16 +20,22 @@ def run_check(root, configure=True):
     return run.returncode, run.stdout + run.stderr
 
 
+def left_out(folder, names):
+    """What a planted tree does without: the history, the build folders and
+    the fuzz corpora (five sixths of the tree's bytes, which neither the
+    check nor CMake reads)."""
+    top = os.path.samefile(folder, ROOT)
+    fuzz = os.path.samefile(folder, os.path.join(ROOT, "fuzz"))
+    return [n for n in names if n == ".git" or (top and n == "build") or (fuzz and n == "corpus")]
+
+
 class PlantedTree:
-    """A copy of the tree's sources (no build folders, no history) that a
-    test may change."""
+    """A copy of the tree's sources that a test may change."""
 
     def __enter__(self):
         self.scratch = tempfile.TemporaryDirectory(prefix="layer-check-test-")
         self.root = os.path.join(self.scratch.name, "tree")
-        shutil.copytree(ROOT, self.root, symlinks=True,
-                        ignore=lambda d, names: [n for n in names if n == ".git" or
-                                                 (n == "build" and os.path.samefile(d, ROOT))])
+        shutil.copytree(ROOT, self.root, symlinks=True, ignore=left_out)
         return self
 
     def __exit__(self, *exc):
