@@ -412,8 +412,10 @@ TEST_F(EnglishHostText, JapaneseTypedIntoAJapaneseFieldIsKept)
     EXPECT_EQ(mail["0 text"], Wire(shownBody));
 }
 
-// Into a field kept in Mac Roman the note stays: the Japanese is left out
-// and named, the rest of what was typed kept.
+// Into a field kept in Mac Roman (it holds a letter Shift_JIS lacks) the
+// note stays: the Japanese typed after it is left out and named, the rest
+// kept.  (Into a field of ASCII the Japanese would be kept: the field takes
+// Shift_JIS.)
 TEST_F(EnglishHostText, JapaneseTypedIntoARomanFieldIsNamed)
 {
     REQUIRE_TOOL(test_common::kSystemPython);
@@ -423,7 +425,9 @@ TEST_F(EnglishHostText, JapaneseTypedIntoARomanFieldIsNamed)
     Weg *doc = WinWrtGet(w)->doc;
     WegEmt *subject = FleWegFndBid(doc, kWegSubject);
     TypeInto(w, FleWegFndBid(doc, kWegTo), "friend@example.net");
-    TypeInto(w, subject, "日本caf\u00E9");
+    TypeInto(w, subject, "caf\u00E9");
+    EXPECT_EQ(gLost, "");
+    TypeInto(w, subject, "日本");
     EXPECT_EQ(gLost, "日本");
     EXPECT_EQ(FleWegSptGet(subject), smRoman);
     EXPECT_EQ(Shown(subject), "caf\u00E9");
