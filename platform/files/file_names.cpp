@@ -2,64 +2,68 @@
 #include "platform/files/file_names.h"
 
 #include "platform/files/files.h"
+#include "platform/system/japanese_chars.h"
 #include "platform/system/roman_text.h"
 #include "platform/system/script.h"
 
 #include <cstdio>
 #include <cstring>
-#include <iconv.h>
-#include <map>
+#include <utility>
 
 namespace files {
 namespace {
 
 
-// Converts exactly; false on any byte without a form in the target.  The
-// converters are opened once per direction and reset before each use (the
-// layer runs on the program's one thread).
-bool Convert(const char *to, const char *from, const std::string &in, std::string &out)
+// Names on disk keep the Windows table's characters for the six codes that
+// table names otherwise than the Japanese script's (0x8160 is U+FF5E on
+// disk), as they always were: a folder or mailbox named so before is found
+// under the same name.
+constexpr const char *kDiskForms[][2] = {
+    {"\u301C", "\uFF5E"}, {"\u2016", "\u2225"}, {"\u2212", "\uFF0D"},
+    {"\u00A2", "\uFFE0"}, {"\u00A3", "\uFFE1"}, {"\u00AC", "\uFFE2"},
+};
+
+std::string Swapped(std::string text, bool toDisk)
 {
-    static auto *converters = new std::map<std::pair<std::string, std::string>, iconv_t>;
-    iconv_t &cd = (*converters)[{to, from}];
-    if (cd == nullptr) {
-        cd = iconv_open(to, from);
-        if (cd == (iconv_t)-1) {
-            cd = nullptr;
-            return false;
-        }
+    for (const auto &pair : kDiskForms) {
+        const std::string from = pair[toDisk ? 0 : 1], to = pair[toDisk ? 1 : 0];
+        for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+            text.replace(at, from.size(), to);
     }
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    std::string src = in;
-    char *inp = src.data();
-    size_t inLeft = src.size();
-    std::string buf(src.size() * 4 + 4, '\0');
-    char *outp = buf.data();
-    size_t outLeft = buf.size();
-    const size_t r = iconv(cd, &inp, &inLeft, &outp, &outLeft);
-    if (r != 0)  // an error, or characters replaced by approximations
-        return false;
-    out.assign(buf.data(), buf.size() - outLeft);
-    return true;
+    return text;
 }
 
-// A script's text in UTF-8 and back, exactly: Shift_JIS through iconv's
-// CP932, Roman text through the table the windows draw it with (so that a
-// name reads as the window shows it).
+// A script's text in UTF-8 and back, exactly: each through the table the
+// windows draw it with (so that a name reads as the window shows it);
+// Japanese names keep the disk forms above.
 bool ToUtf8(ScriptCode script, const std::string &bytes, std::string &utf8)
 {
-    if (script == smJapanese)
-        return Convert("UTF-8", "CP932", bytes, utf8);
-    utf8 = RomanTextToUtf8(bytes);
+    if (script != smJapanese) {
+        utf8 = RomanTextToUtf8(bytes);
+        return true;
+    }
+    const std::string text = JapaneseTextToUtf8(bytes, "\xEF\xBF\xBD");
+    if (text.find("\xEF\xBF\xBD") != std::string::npos)
+        return false;  // a byte that is no character
+    utf8 = Swapped(text, true);
     return true;
 }
 
 bool FromUtf8(ScriptCode script, const std::string &utf8, std::string &bytes)
 {
-    if (script == smJapanese)
-        return Convert("CP932", "UTF-8", utf8, bytes);
     std::string lost;
-    bytes = RomanTextFromUtf8(utf8, &lost);
-    return lost.empty();
+    if (script != smJapanese) {
+        bytes = RomanTextFromUtf8(utf8, &lost);
+        return lost.empty();
+    }
+    std::string text = JapaneseTextFromUtf8(Swapped(utf8, false), &lost);
+    // A character kept as another form of it (a yen sign as the full-width
+    // one) would name another file: only what comes back whole converts.
+    std::string back;
+    if (!lost.empty() || !ToUtf8(script, text, back) || back != utf8)
+        return false;
+    bytes = std::move(text);
+    return true;
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "compose_windows/compose_signature.h"
 #include "compose_windows/compose_window.h"
 #include "foundation/error_codes.h"
+#include "foundation/japanese_text.h"
 #include "platform/events/events.h"
 #include "platform/files/files.h"
 #include "platform/system/bits.h"
@@ -74,9 +75,22 @@ const std::string kReplyTo = "Replies <replies@example.org>";
 const std::string kFullName = "山田 太郎";  // the account's, in its From line
 
 // UTF-8 text in the program's own Shift_JIS (as the input methods extend it).
+// The program's Shift_JIS for the text: iconv's, with an IBM extension kanji
+// (髙) at its NEC-selected code, where typing, pasting and filing keep it.
 std::string Sjis(const std::string &utf8)
 {
-    return test_common::Iconv(utf8, "CP932", "UTF-8");
+    std::string text = test_common::Iconv(utf8, "CP932", "UTF-8");
+    for (size_t i = 0; i + 1 < text.size(); i++) {
+        const UInt8 lead = UInt8(text[i]);
+        if (!((lead >= 0x81 && lead <= 0x9F) || lead >= 0xE0))
+            continue;
+        if (const UInt16 twin = KnjIbmTwn(lead, UInt8(text[i + 1]))) {
+            text[i] = char(twin >> 8);
+            text[i + 1] = char(twin & 0xFF);
+        }
+        i++;
+    }
+    return text;
 }
 
 std::string Crlf(std::string text)

@@ -82,6 +82,39 @@ TEST_F(Catalogue, JapaneseSystemScriptNamesAreShiftJis)
     EXPECT_EQ(FSMakeFSSpec(kRootVRefNum, dirId_, P("\x81").data(), &bad), bdNamErr) << "a lone first byte";
 }
 
+// Japanese names on disk: the codes the Windows table reads otherwise keep
+// the names they always had (0x8160 is "～" on disk, so a mailbox named so
+// before is found), the signs kept at codes of their own are named as
+// themselves (never as private-use characters), a yen sign keeps its
+// full-width form, and a disk name that would come back as another file's
+// name gets a short name instead.
+TEST_F(Catalogue, JapaneseNamesKeepTheirFormsOnDisk)
+{
+    SetSystemLanguage(langJapanese);
+    const struct {
+        std::string sjis, disk;
+    } cases[] = {
+        {"A\x81\x60" "B", "A\uFF5E" "B"},         // as always
+        {"\x81\x7C\x81\x91\x81\xCA", "\uFF0D\uFFE0\uFFE2"},
+        {"\xF9\xFC\xF9\xE7", "\u2014\u2264"},  // an em dash, less-than or equal
+        {"\x81\x8F" "100", "\uFFE5" "100"},
+    };
+    for (const auto &c : cases) {
+        FSSpec spec = Spec(c.sjis, fnfErr);
+        ASSERT_EQ(FSpCreate(&spec, 0x3F3F3F3F, 0x54455854, 1), noErr) << c.disk;
+        struct stat st;
+        EXPECT_EQ(stat((root_ + "/" + c.disk).c_str(), &st), 0) << c.disk;
+        FSSpec again{};
+        EXPECT_EQ(FSMakeFSSpec(kRootVRefNum, dirId_, P(c.sjis).data(), &again), noErr) << c.disk;
+    }
+    // Made by another program: a half-width yen sign has no name of its own.
+    std::ofstream(root_ + "/\u00A5" "5") << "";
+    bool shortened = false;
+    for (SInt16 i = 1; i <= 5; i++)
+        shortened = shortened || NameAt(dirId_, i).find('#') != std::string::npos;
+    EXPECT_TRUE(shortened);
+}
+
 TEST_F(Catalogue, DiskNamesThatDoNotFitGetShortNamesThatLeadBack)
 {
     const std::string longName = "a very long name that is written by another program.txt";
