@@ -1,7 +1,7 @@
 // Signs that Roman text gave up its codes for (π Ω ≤ ≥ ≠ ≈ ∂ ∏ ◊ ⁄ ı ﬁ ﬂ and
-// the accents), pasted into a new message in the English set-up, arrive as
-// pasted: a field of ASCII takes the Japanese script, which keeps them all,
-// and the text goes in UTF-8.  Beside them, the Latin-1 letters that
+// the accents), typed or pasted into a new message in the English set-up,
+// arrive as they were: a field of ASCII takes the Japanese script, which
+// keeps them all, and the text goes in UTF-8.  Beside them, the Latin-1 letters that
 // took those codes in incoming mail are still shown, copied and answered as
 // themselves.  Judged by what the tests' aiosmtpd received, read by
 // python3's email package.
@@ -13,7 +13,9 @@
 #include "platform/events/events.h"
 #include "platform/host/host.h"
 #include "platform/system/script.h"
+#include "shell/global_records.h"
 #include "shell/menu_commands.h"
+#include "shell/text_services.h"
 #include "store/composed_documents.h"
 #include "store/element_scripts.h"
 #include "store/templates.h"
@@ -39,12 +41,19 @@ protected:
         SetUpAs(false);
         ASSERT_EQ(FleTepInt(), 0);
         WindowStartUp();
+        savedTsm_ = global_ges->tsm;  // inline input, as the program starts it
+        global_ges->tsm = true;
+        TsmInt();
+        ASSERT_TRUE(global_ges->tsm_in_use);
         gLost.clear();
         SetLostTextHandler(RecordLost);
     }
     void TearDown() override
     {
         SetLostTextHandler(nullptr);
+        TsmFin();
+        global_ges->tsm_in_use = false;
+        global_ges->tsm = savedTsm_;
         SendStoreTest::TearDown();
     }
     ReadMail Sent(WindowRef w)
@@ -57,9 +66,10 @@ protected:
     }
     SmtpSink sink_;
     ScratchFolder dir_{"tovano-roman-signs"};
+    UInt8 savedTsm_ = 0;
 };
 
-TEST_F(RomanSignsEnglish, PastedSignsArriveAsPasted)
+TEST_F(RomanSignsEnglish, TypedAndPastedSignsArriveAsTheyWere)
 {
     REQUIRE_TOOL(test_common::kSystemPython);
     ASSERT_NE(sink_.port(), 0u);
@@ -69,7 +79,10 @@ TEST_F(RomanSignsEnglish, PastedSignsArriveAsPasted)
         std::string subject, body;
     } cases[] = {
         {"pasted", true, "Resistor 4.7 k\u03A9 \u2264 5%", "x \u2264 2\u03C0 \u2248 6.28, \u2202 \u220F \u2260 \u2265 0"},
+        {"typed", false, "Resistor 4.7 k\u03A9 \u2264 5%", "x \u2264 2\u03C0 \u2248 6.28, \u2202 \u220F \u2260 \u2265 0"},
         {"pasted", true, "\uFB01le \u25CA",
+         "\uFB01\uFB02 \u25CA 1\u20442 \u0131 \u02D8 \u02D9 \u02DA \u02DD \u02DB \u02C7 \u2026"},
+        {"typed", false, "\uFB01le \u25CA",
          "\uFB01\uFB02 \u25CA 1\u20442 \u0131 \u02D8 \u02D9 \u02DA \u02DD \u02DB \u02C7 \u2026"},
     };
     for (const auto &c : cases) {
