@@ -329,6 +329,12 @@ void WEClick(Point hitPt, EventModifiers modifiers, UInt32 clickTime, WEReferenc
             moveSelection(we, objOffset, objOffset + 1);
             we->anchorStart = objOffset;
             we->anchorEnd = objOffset + 1;
+            // A press on an object that moves drags it, as a press on a
+            // selection does: an icon is taken by its picture.
+            Point global = hitPt;
+            LocalToGlobal(&global);
+            if (WEFeature(we, weFDragAndDrop) && we->clickCount == 1 && WaitMouseMoved(global))
+                WEDragSelection(we, hitPt, modifiers);
             SetPort(saved);
             return;
         }
