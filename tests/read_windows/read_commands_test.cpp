@@ -32,6 +32,7 @@
 #include "shell/tool_window_hooks.h"
 #include "shell/window_hooks.h"
 #include "store/mailboxes.h"
+#include "platform/resources/resources.h"
 #include "store/preferences.h"
 #include "store/tables_of_contents.h"
 #include "store/toc_lookups.h"
@@ -249,6 +250,64 @@ TEST_F(ReadCommands, WwwLinksOpenAsHttpAndAFailedOpenIsTold)
         EXPECT_EQ(desk.Runs().size(), 4u);
     }
     SetCharset(kPrfChrLt1);
+}
+
+// Each colour of the Colours page colours what its label names in the read
+// window: the label read from the page's resources, the colour of its swatch
+// set alone to a colour nothing else has, and its pixels found on the text
+// the label names.
+TEST_F(ReadCommands, EachColourColoursWhatItsLabelNames)
+{
+    // The page's labels beside the colour their swatch edits (the label of
+    // swatch item 32 + i is control 2052 + i).
+    const struct Row {
+        SInt16 label;     // 'CNTL' id of the label
+        int colour;       // colour index of the swatch
+        const char *name; // what the label says
+        const char *text; // text of the pane it colours
+    } rows[] = {
+        {2052, 0, "Text", "plain words"},
+        {2053, 2, "Header values", "Lunch plan"},
+        {2054, 3, "Comment lines", "# a comment"},
+        {2055, 4, "Links", "http://example.org/"},
+        {2065, 14, "Header names", "Subject"},
+    };
+    Stored m = Incorporate("From: Jane Roe <jane@example.org>\n"
+                           "Subject: Lunch plan\n"
+                           "\n"
+                           "plain words here\n"
+                           "# a comment line\n"
+                           "see http://example.org/ now\n");
+    ShowOnly({3, 4});
+    global_prf->red_fmt_header = 1;
+    const RGBColor vivid{0xC000, 0x1000, 0xB000};
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        Handle control = GetResource(FOUR_CHAR_CODE("CNTL"), r.label);
+        ASSERT_NE(control, nullptr);
+        // The title is the record's closing length-prefixed text.
+        const Size size = GetHandleSize(control);
+        const UInt8 *bytes = reinterpret_cast<const UInt8 *>(*control);
+        ASSERT_GT(size, 22);
+        const std::string title(reinterpret_cast<const char *>(bytes + 23), bytes[22]);
+        EXPECT_EQ(title, r.name);
+        GblIntPrfPf2ColViw(global_pf2->col_viw);
+        global_pf2->col_viw[r.colour] = vivid;
+        WindowRef w = OpenSized(m, 640, 420);
+        ASSERT_NE(w, nullptr);
+        window_loop::run(6);
+        const Point at = On(w, r.text);
+        const Rect line{SInt16(at.v - 6), SInt16(at.h - 3), SInt16(at.v + 6), SInt16(at.h + 40)};
+        // Text is drawn smoothed: its pixels are the colour blended with
+        // the white page, all of them red and blue well above green.
+        const int tinted = window_loop::count_pixels(line, [](UInt32 px) {
+            const int red = int(px >> 16 & 0xFF), green = int(px >> 8 & 0xFF), blue = int(px & 0xFF);
+            return red > green + 60 && blue > green + 60;
+        });
+        EXPECT_GT(tinted, 10);
+        WinRedCls(w);
+        window_loop::run(2);
+    }
 }
 
 TEST_F(ReadCommands, LinkTextsAndSchemes)
