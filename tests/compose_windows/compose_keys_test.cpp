@@ -25,6 +25,7 @@
 #include "mail_store_fixture.h"
 #include "platform/system/bits.h"
 #include "platform/host/key_codes.h"
+#include "platform/resources/resources.h"
 #include "platform/system/script.h"
 #include "shell/job_stand_ins.h"
 #include "shell/menu_bar.h"
@@ -37,6 +38,7 @@
 #include "store/store_reports.h"
 #include "store/templates.h"
 #include "tests/platform/events/host_script.h"
+#include "tests/shell/screen_probe.h"
 #include "tests/shell/window_loop.h"
 
 namespace {
@@ -419,4 +421,58 @@ TEST_F(ComposeKeys, CommandKeysNeverType)
         Pump();
     }
     window_loop::dropMenus();
+}
+
+// Each colour of the compose window's part of the Colours page colours what
+// its label names: the label read from the page's resources, the colour of
+// its swatch set alone to a colour nothing else has, and its pixels found in
+// the field the label names, in a window opened after.
+TEST_F(ComposeKeys, EachComposeColourColoursWhatItsLabelNames)
+{
+    const struct Row {
+        SInt16 label;      // 'CNTL' id of the label
+        int colour;        // colour index of the swatch (42 on: the compose colours)
+        const char *name;  // what the label says
+        bool title;        // in a field's title, else in the signature field
+        int least;         // tinted pixels at least
+    } rows[] = {
+        {2066, 42, "Signature text", false, 8},
+        {2067, 43, "Signature background", false, 400},
+        {2068, 44, "Field names", true, 8},
+        {2069, 45, "Header background", true, 200},
+    };
+    const RGBColor vivid{0xC000, 0x1000, 0xB000};
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        Handle control = GetResource(FOUR_CHAR_CODE("CNTL"), r.label);
+        ASSERT_NE(control, nullptr);
+        // The title is the record's closing length-prefixed text.
+        ASSERT_GT(GetHandleSize(control), 22);
+        const UInt8 *bytes = reinterpret_cast<const UInt8 *>(*control);
+        EXPECT_EQ(std::string(reinterpret_cast<const char *>(bytes + 23), bytes[22]), r.name);
+        GblIntPrfPf2ColCmp(global_pf2->col_cmp);
+        global_pf2->col_cmp[r.colour - 42] = vivid;
+        WindowRef w = Message(true);
+        ASSERT_NE(w, nullptr);
+        Pump();
+        const WegEmt *field = nullptr;
+        for (PavLstEmt *l = WinWrtGet(w)->doc->head; l && !field; l = l->next) {
+            const auto *e = static_cast<const WegEmt *>(l->data);
+            if (r.title ? e->isTitle : e->kind == kWegFooter)
+                field = e;
+        }
+        ASSERT_NE(field, nullptr);
+        LongRect v;
+        WEGetViewRect(&v, View(field));
+        const Rect local{SInt16(v.top), SInt16(v.left), SInt16(v.bottom), SInt16(v.right)};
+        const int tinted = screen_probe::count_pixels(screen_probe::on_screen(w, local), [](UInt32 px) {
+            const int red = int(px >> 16 & 0xFF), green = int(px >> 8 & 0xFF), blue = int(px & 0xFF);
+            return red > green + 60 && blue > green + 60;
+        });
+        EXPECT_GE(tinted, r.least);
+        WinDitSet(w, false);
+        WinWrtCls(w);
+        Pump();
+    }
+    GblIntPrfPf2ColCmp(global_pf2->col_cmp);
 }
