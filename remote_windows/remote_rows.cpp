@@ -4,6 +4,7 @@
 
 #include "foundation/text_utils.h"
 #include "platform/quickdraw/drawing.h"
+#include "platform/quickdraw/fonts.h"
 #include "platform/quickdraw/geometry.h"
 #include "platform/quickdraw/ports.h"
 #include "platform/quickdraw/regions.h"
@@ -48,6 +49,16 @@ void WinRmtIcn(SInt16 left, SInt16 icon, bool active)
     (void)VwsPltIcnID(&r, kAlignNone, active ? kTransformNone : kTransformDisabled, icon);
 }
 
+// A row's text in the face of its script: Shift_JIS in the list font's
+// Japanese counterpart, other text in the list font.
+void WinRmtLstDrwScr(const char *text, bool japanese)
+{
+    const SInt16 font = WinRmtFnt().font;
+    TextFont(japanese ? QDJapaneseFont(font) : font);
+    LstDrwTxt(text);
+    TextFont(font);
+}
+
 void WinRmtLstDrwTxt(const WinRmtWin *w, const RmtSmr *row, bool active)
 {
     const UdlEnt *entry = row->entry;
@@ -84,12 +95,12 @@ void WinRmtLstDrwTxt(const WinRmtWin *w, const RmtSmr *row, bool active)
             WinRmtIcn(r.left, kRmtIcnPet, active);
             Move(20, 0);
         }
-        LstDrwTxt(row->from);
+        WinRmtLstDrwScr(row->from, row->japanese & kRmtJpnFrm);
     }
     if (WinRmtClmClp(w, kRmtCtlSbj, cw, SInt16(2 * cw), &r))
-        LstDrwTxt(row->subject);
+        WinRmtLstDrwScr(row->subject, row->japanese & kRmtJpnSbj);
     if (WinRmtClmClp(w, kRmtCtlBdy, hw, 0, &r))
-        LstDrwTxt(row->body);
+        WinRmtLstDrwScr(row->body, row->japanese & kRmtJpnBdy);
 }
 
 }  // namespace

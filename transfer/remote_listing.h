@@ -16,8 +16,13 @@ struct RmtSmr {
     char *subject;  // the Subject header's value (owned) or NULL
     char *body;     // the first body lines joined, then "..." (owned) or NULL
     UInt8 postPet;  // multipart and written by PostPet
+    // Which texts are Shift_JIS (drawn in the Japanese face in a Roman
+    // set-up): kRmtJpnFrm, kRmtJpnSbj, kRmtJpnBdy.
+    UInt8 japanese;
     UdlEnt *entry;  // the message on the server (not owned)
 };
+
+enum : UInt8 { kRmtJpnFrm = 1, kRmtJpnSbj = 2, kRmtJpnBdy = 4 };
 
 // Shows the listing for the entries and waits for the window's answer.
 // *toReceive gets the number of entries chosen to receive.  0; kErrUnreported when the
@@ -27,7 +32,10 @@ struct RmtSmr {
 // Builds one row per entry into `rows` (a PavLst of RmtSmr).
 [[nodiscard]] SInt16 ThrCmdAsyRcvRmtInt(WindowRef window, PavLst *entries, PavLst *rows);
 // Reads a TOP text into a row: the Date, From, Content-Type, X-Mailer and
-// Subject headers, then the body lines.
+// Subject headers (their encoded words decoded, Japanese ones into
+// Shift_JIS), then the first lines of the first text part as the mailbox
+// list reads a body: its transfer encoding undone, its charset made the
+// store's text, no part header or delimiter line.
 void ThrCmdAsyRcvRmtInt_ana(RmtSmr *row, UdlEnt *entry, const char *text);
 // Appends text to the row's body.
 void ThrCmdAsyRcvRmtInt_ana_cat(RmtSmr *row, const char *text);

@@ -7,16 +7,39 @@ Usage: poplib_dump.py HOST PORT USER PASSWORD apop|user|stls|ssl all|listing|sub
             joined with CR, as hex) and RETR (lines ended with CR LF, hex)
   listing:  STAT and UIDL only
   subjects: the Subject of each message, one a line, nothing else
-  top5:     for each message TOP 5 as python's email reads it: From,
-            Subject (decoded, as Shift_JIS hex) and the body lines joined
-            with "..." after them, tab-separated; with "japanese" the body
-            is read in its declared charset and given in Shift_JIS
+  top5:     for each message TOP 40 as python's email reads it: From,
+            Subject (decoded, as Shift_JIS hex) and the first five lines of
+            its first text part, decoded, joined with "..." after them,
+            tab-separated: in Shift_JIS when Japanese (always with
+            "japanese"), else in Mac Roman
 """
 import email
 import email.header
 import poplib
 import ssl
 import sys
+
+
+def first_lines(msg, japanese):
+    """The first five lines of the first text part, decoded, the non-empty
+    ones joined and "..." after them: Shift_JIS where the text is Japanese
+    (or in the Japanese set-up), else Mac Roman."""
+    for part in msg.walk():
+        if part.is_multipart() or part.get_content_type() != "text/plain":
+            continue
+        if part.get_filename() and "inline" not in (part.get("Content-Disposition") or "").lower():
+            continue
+        data = part.get_payload(decode=True) or b""
+        if not data:
+            return b""
+        # Mail without a declared charset is taken as ISO-2022-JP, which
+        # leaves plain ASCII as it is.
+        text = data.decode(part.get_content_charset() or "iso2022_jp", "replace")
+        lines = text.replace("\r\n", "\n").split("\n")[:5]
+        shown = "".join(l for l in lines if l) + "..."
+        wide = japanese or any(ord(c) > 0xFF for c in shown)
+        return shown.encode("cp932" if wide else "mac_roman", "replace")
+    return b""
 
 
 def main():
@@ -38,7 +61,7 @@ def main():
     count, size = p.stat()
     if what in ("subjects", "top5"):
         for i in range(1, count + 1):
-            lines = p.top(i, 0 if what == "subjects" else 5)[1]
+            lines = p.top(i, 0 if what == "subjects" else 40)[1]
             msg = email.message_from_bytes(b"\r\n".join(lines))
             if what == "subjects":
                 out.append(msg.get("Subject", ""))
@@ -48,14 +71,7 @@ def main():
                 value = msg.get(name)
                 text = "" if value is None else str(email.header.make_header(email.header.decode_header(value)))
                 row.append(text.encode("cp932").hex())
-            body = msg.get_payload()
-            parts = [l for l in body.split("\r\n") if l] if body else []
-            text = ("".join(parts) + "..." if body else "").encode("latin-1")
-            if len(sys.argv) > 7 and sys.argv[7] == "japanese":
-                # Mail without a declared charset is taken as ISO-2022-JP, which
-                # leaves plain ASCII as it is.
-                text = text.decode(msg.get_content_charset() or "iso2022_jp").encode("cp932")
-            row.append(text.hex())
+            row.append(first_lines(msg, len(sys.argv) > 7 and sys.argv[7] == "japanese").hex())
             out.append("\t".join(row))
         p.quit()
         if out:

@@ -29,6 +29,7 @@
 #include "transfer/remote_window.h"
 #include "tests/common/hex.h"
 #include "tests/common/required_tools.h"
+#include "tests/common/run_tool.h"
 
 using namespace pop_script;
 
@@ -191,7 +192,7 @@ std::vector<PopStep> ListingOfOne(std::vector<PopStep> more)
                                   Send("+OK\r\n1 only\r\n.\r\n"),
                                   Expect("LIST"),
                                   Send("+OK\r\n1 10\r\n.\r\n"),
-                                  Expect("TOP 1 5"),
+                                  Expect("TOP 1 40"),
                                   Send("+OK\r\nSubject: s\r\n\r\nx\r\n.\r\n")};
     steps.insert(steps.end(), more.begin(), more.end());
     return steps;
@@ -247,6 +248,92 @@ TEST_F(RemoteScripted, QuittingWhileTheListIsOpenClosesItAndEnds)
     EvtQutClr();
     EXPECT_EQ(pop.Finish(), "");
     EXPECT_TRUE(Stored(kMbxIdnInbox).empty());
+}
+
+// Japanese mail on a scripted server, as other mailers write it: words in
+// ISO-2022-JP over an undeclared ISO-2022-JP body; a UTF-8 subject over
+// UTF-8 quoted-printable text with "=3D" in it; a multipart message whose
+// first text is base64 ISO-2022-JP after a preamble, beside a file.  In both
+// set-ups each row reads, through the face of its script, as the mailbox
+// list reads the message: names and subjects decoded, the first text part's
+// lines decoded (no escape, no "=3D", no delimiter or part header).
+TEST_F(RemoteScripted, JapaneseRowsReadAsTheMailboxListReadsThem)
+{
+    REQUIRE_PYTHON_MODULE("email");
+    std::string made;
+    ASSERT_EQ(TestRun({test_common::kSystemPython, "-c", R"(
+import base64, quopri, sys
+from email.header import Header
+def words(s, cs):
+    return Header(s, cs).encode()
+one = ('From: ' + words('山田太郎', 'iso-2022-jp') + ' <yamada@example.jp>\r\nSubject: ' + words('会議の件', 'iso-2022-jp') +
+       '\r\nMessage-ID: <j1@x>\r\n\r\n' + '明日の会議は十時からです。\r\nよろしく。\r\n'.encode('iso-2022-jp').decode('ascii'))
+two = ('From: suzuki@example.jp\r\nSubject: ' + words('価格の件', 'utf-8') + '\r\nMessage-ID: <j2@x>\r\nMIME-Version: 1.0\r\n'
+       'Content-Type: text/plain; charset=utf-8\r\nContent-Transfer-Encoding: quoted-printable\r\n\r\n' +
+       quopri.encodestring('価格=100円です。\n'.encode()).decode('ascii').replace('\n', '\r\n'))
+three = ('From: tanaka@example.jp\r\nSubject: ' + words('報告書', 'iso-2022-jp') + '\r\nMessage-ID: <j3@x>\r\nMIME-Version: 1.0\r\n'
+         'Content-Type: multipart/mixed; boundary="b9"\r\n\r\nThis is a multi-part message in MIME format.\r\n\r\n--b9\r\n'
+         'Content-Type: text/plain; charset=iso-2022-jp\r\nContent-Transfer-Encoding: base64\r\n\r\n' +
+         base64.encodebytes('報告書を送ります。\n'.encode('iso-2022-jp')).decode('ascii').replace('\n', '\r\n') +
+         '--b9\r\nContent-Type: application/pdf; name="r.pdf"\r\nContent-Transfer-Encoding: base64\r\n\r\nJVBERi0xLjQK\r\n--b9--\r\n')
+sys.stdout.write(one + '\0' + two + '\0' + three + '\0')
+)"},
+                      &made),
+              0);
+    std::vector<std::string> tops;
+    for (size_t at = 0, end; (end = made.find('\0', at)) != std::string::npos; at = end + 1)
+        tops.push_back(made.substr(at, end - at));
+    ASSERT_EQ(tops.size(), 3u);
+    const struct {
+        std::string from, subject, body;
+    } want[] = {
+        {"山田太郎 <yamada@example.jp>", "会議の件", "明日の会議は十時からです。よろしく。..."},
+        {"suzuki@example.jp", "価格の件", "価格=100円です。..."},
+        {"tanaka@example.jp", "報告書", "報告書を送ります。..."},
+    };
+    // A row's text read as its face draws it.
+    auto read = [](const char *text, bool japanese) {
+        std::string out;
+        EXPECT_TRUE(test_common::RunTool({"/usr/bin/iconv", "-f", japanese ? "CP932" : "MACINTOSH", "-t", "UTF-8"},
+                                         text ? text : "", &out));
+        return out;
+    };
+    for (const bool japanese : {false, true}) {
+        SCOPED_TRACE(japanese ? "Japanese set-up" : "English set-up");
+        global_prf->charset = japanese ? kPrfChrJpn : kPrfChrLt1;
+        std::vector<PopStep> steps = {Send("+OK ready\r\n"), Expect("CAPA"), Send("-ERR unknown\r\n"),
+                                      Expect("USER u"),      Send("+OK\r\n"), Expect("PASS p"),
+                                      Send("+OK\r\n"),       Expect("STAT"),  Send("+OK 3 3000\r\n"),
+                                      Expect("UIDL"),        Send("+OK\r\n1 a\r\n2 b\r\n3 c\r\n.\r\n"),
+                                      Expect("LIST"),        Send("+OK\r\n1 1000\r\n2 1000\r\n3 1000\r\n.\r\n")};
+        for (size_t i = 0; i < tops.size(); i++) {
+            steps.push_back(Expect("TOP " + std::to_string(i + 1) + " 40"));
+            steps.push_back(Send("+OK\r\n" + tops[i] + ".\r\n"));
+        }
+        steps.push_back(Expect("QUIT"));
+        steps.push_back(Send("+OK\r\n"));
+        steps.push_back(WaitClose());
+        ScriptedPop pop(steps);
+        Aco *aco = Account(japanese ? "listed ja" : "listed en", LocalServer(pop.port()), "u", "p", false, true);
+        std::vector<std::string> rows;
+        ASSERT_TRUE(Check(2, aco, [&] {
+            WindowRef w = WinFnd(kWinKndRmt);
+            if (!w || !rows.empty())
+                return;
+            for (PavLstEmt *e = WinRmtRows(w)->head; e; e = e->next) {
+                const RmtSmr *row = static_cast<const RmtSmr *>(e->data);
+                rows.push_back(read(row->from, row->japanese & kRmtJpnFrm) + "\t" +
+                               read(row->subject, row->japanese & kRmtJpnSbj) + "\t" +
+                               read(row->body, row->japanese & kRmtJpnBdy));
+            }
+            WinRmtTol(w, kRmtCtlCan);
+        }));
+        EXPECT_EQ(pop.Finish(), "");
+        ASSERT_EQ(rows.size(), 3u);
+        for (size_t i = 0; i < rows.size(); i++)
+            EXPECT_EQ(rows[i], want[i].from + "\t" + want[i].subject + "\t" + want[i].body);
+    }
+    global_prf->charset = kPrfChrLt1;
 }
 
 // ------------------------------------------------------------------- notice
