@@ -42,6 +42,11 @@ void DlgKey_draw(DialogRef dialog)
     GrafPtr saved;
     GetPort(&saved);
     SetPortDialogPort(dialog);
+    // The key is drawn in the font of the message lists; the dialog's own
+    // texts, drawn again at every update, keep the dialog's font and script.
+    CGrafPtr port = GetDialogPort(dialog);
+    const SInt16 font = GetPortTextFont(port), size = GetPortTextSize(port);
+    const Style face = GetPortTextFace(port);
     DialogItemType type = 0;
     Handle handle = nullptr;
     Rect box;
@@ -60,6 +65,9 @@ void DlgKey_draw(DialogRef dialog)
     }
     MoveTo(kShwPen.h, kShwPen.v);
     DlgPrrLstDrwEmtOne(12, gRun.value.chr, gRun.value.mod, gRun.value.gly);
+    TextFont(font);
+    TextSize(size);
+    TextFace(face);
     QDFlushPortBuffer(GetDialogPort(dialog), nullptr);
     SetPort(saved);
     gRun.changed = false;

@@ -941,6 +941,45 @@ TEST_F(PreferencesTest, ReturnConfirmsTheCaptureAsOkDoes)
     }
 }
 
+// The capture draws the key in the message lists' font (here a Roman one);
+// the dialog's own texts, the prompt among them, are drawn again at every
+// update in the dialog's font and script, so in the Japanese set-up the
+// prompt stays Japanese after a key was shown.
+TEST_F(PreferencesTest, TheCapturePromptKeepsTheDialogsFont)
+{
+    constexpr SInt16 kMonaco = 4;
+    Japanese();
+    Menus();
+    ASSERT_NE(global_fnt[kFntSys], nullptr);
+    const FntGbl savedFont = *global_fnt[kFntSys];
+    FntIntInt(global_fnt[kFntSys], kMonaco, 9);
+    SInt16 before = -1, after = -1;
+    int step = 0;
+    DlgShnSet([&](DialogRef d, SInt16 id) {
+        if (id != kDlgKeyDlg)
+            return;
+        if (step++ == 0) {
+            before = GetPortTextFont(GetDialogPort(d));
+            host_script::key(kVK_ANSI_K, 'k', kHostCmdKey);
+            Delay(7, nullptr);
+        } else {
+            after = GetPortTextFont(GetDialogPort(d));
+            host_script::keyUp(kVK_ANSI_K, 'k', kHostCmdKey);
+            host_script::click(dialog_script::centre(d, kDlgKeyCnl));
+            return;
+        }
+        DlgShnAlr(kDlgKeyDlg);
+    });
+    SInt32 chr = 'W', mod = kGblKeyCmd, gly = 0;
+    EXPECT_EQ(DlgKey(reinterpret_cast<ConstStr255Param>("\006\x95\xc2\x82\xb6\x82\xe9"), &chr, &mod, &gly), 0);
+    DlgShnSet(nullptr);
+    *global_fnt[kFntSys] = savedFont;
+    global_gen->lng_base = 0;
+    EXPECT_GE(step, 2);
+    EXPECT_EQ(after, before) << "the prompt is drawn again in the font the dialog was made with";
+    EXPECT_NE(after, kMonaco);
+}
+
 TEST_F(PreferencesTest, ResetAllMarksOnlyTheRowsItChanged)
 {
     global_key[13] = GblKeyEnt{'K', kGblKeyCmd, 0, kGblKeySet | kGblKeyDef};
