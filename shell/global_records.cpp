@@ -4,6 +4,7 @@
 #include "foundation/error_codes.h"
 #include "foundation/resource_utils.h"
 #include "platform/quickdraw/quickdraw.h"
+#include "platform/system/script.h"
 #include "platform/system/system.h"
 #include "shell/colours.h"
 #include "shell/gestalt_flags.h"
@@ -186,6 +187,15 @@ void GblIntPrfSetRed(GblPrfFioRedFnc fio, GblPrfRscRedFnc rsc)
     prf_rsc_red = rsc;
 }
 
+void GblIntPrfSpt(const PrfGbl &prf)
+{
+    const LangCode language = prf.lng_base == kPrfLngJpn   ? langJapanese
+                              : prf.lng_base == kPrfLngGer ? langGerman
+                                                           : langEnglish;
+    const bool japanese = language == langJapanese || prf.charset == kPrfChrJpn;
+    SetSystemScriptAndLanguage(japanese ? smJapanese : smRoman, language);
+}
+
 void GblIntPrf()
 {
     if (!global_prf || !global_pf2 || !global_key)
@@ -215,6 +225,7 @@ void GblIntPrf()
     }
     if (global_gen)
         global_gen->lng_base = global_prf->lng_base;
+    GblIntPrfSpt(*global_prf);
     BitClr(static_cast<void *>(global_prf->bits_b), kPrfB_TocRelease);
     if (global_prf->tbr_style != kPrfTbrIcn && global_prf->tbr_style != kPrfTbrLbl &&
         global_prf->tbr_style != kPrfTbrAqa)

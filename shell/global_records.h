@@ -22,6 +22,7 @@
 #include "platform/resources/resources.h"
 #include "platform/toolbox_types.h"
 #include "store/accounts.h"
+#include "store/preferences.h"
 #include "store/settings_lists.h"
 
 // A control action procedure, as the Control Manager takes it (kept here by
@@ -198,7 +199,13 @@ using GblPrfFioRedFnc = SInt16 (*)(UInt32 *version);
 using GblPrfRscRedFnc = Boolean (*)();
 void GblIntPrfSetRed(GblPrfFioRedFnc fio, GblPrfRscRedFnc rsc);
 
+// The store's set-up decides the script and language the program runs in,
+// whatever the locale it is started in: the language of its menus, and the
+// Japanese script where those menus or the text it keeps are Japanese.
+void GblIntPrfSpt(const PrfGbl &prf);
+
 // Fills global_pf2, global_key and global_prf from the preferences file or with
 // the defaults, upgrades what an older version stored, copies the language
-// base into the general record and chooses the read window's pattern.
+// base into the general record and sets the script and language by it
+// (GblIntPrfSpt), and chooses the read window's pattern.
 void GblIntPrf();

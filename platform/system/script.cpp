@@ -131,6 +131,12 @@ LangCode GetSystemLanguage() { return state().language; }
 
 void SetSystemLanguage(LangCode language) { setLanguage(language); }
 
+void SetSystemScriptAndLanguage(ScriptCode script, LangCode language)
+{
+    setLanguage(language);
+    gState.script = script == smJapanese ? smJapanese : smRoman;
+}
+
 void ResetSystemLanguageFromLocale() { gState.known = false; }
 
 size_t Utf8CharacterLength(std::string_view text, size_t i)

@@ -101,6 +101,11 @@ LangCode GetSystemLanguage();
 // langJapanese, smRoman for every other language).
 void SetSystemLanguage(LangCode language);
 
+// Sets both: a language whose menus are drawn in another script (Japanese
+// text under English or German menus).  A script other than smRoman and
+// smJapanese counts as smRoman.
+void SetSystemScriptAndLanguage(ScriptCode script, LangCode language);
+
 // Forgets any SetSystemLanguage and reads the locale again.
 void ResetSystemLanguageFromLocale();
 

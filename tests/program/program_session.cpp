@@ -293,6 +293,21 @@ bool ProgramSession::screenshot(const std::string &path)
     return RunCapture({convert_, "xwd:" + xwdFile, "png:" + path}, env(), &out) == 0;
 }
 
+std::string ProgramSession::pixels(int h, int v, int width, int height)
+{
+    const std::string xwdFile = top_ + "/screen.xwd";
+    std::string out;
+    if (RunCapture(capture({"-out", xwdFile}), env(), &out) != 0)
+        return {};
+    const std::string crop =
+        std::to_string(width) + "x" + std::to_string(height) + "+" + std::to_string(h) + "+" + std::to_string(v);
+    out.clear();
+    if (RunCapture({convert_, "xwd:" + xwdFile, "-crop", crop, "-depth", "8", "rgb:-"}, env(), &out) != 0 ||
+        out.size() != size_t(width) * size_t(height) * 3)
+        return {};
+    return out;
+}
+
 void ProgramSession::key(const std::string &keys)
 {
     const std::string w = window();

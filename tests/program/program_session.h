@@ -98,6 +98,11 @@ public:
     bool settle(size_t blink = 0);
     // Writes the screen as PNG at `path`.
     bool screenshot(const std::string &path);
+    // The screen's pixels in the rectangle, three bytes (red, green, blue)
+    // each, row after row; empty when the capture failed.
+    std::string pixels(int h, int v, int width, int height);
+    // The LANG of the starts from now on.
+    void setLang(const std::string &lang) { lang_ = lang; }
 
     // From the next start on, the program's sanitizer reports go to files
     // named "program.<pid>" in `folder`; reports() reads them.
