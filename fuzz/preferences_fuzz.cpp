@@ -86,7 +86,7 @@ void Store(const uint8_t *data, size_t size, ResType type, SInt16 id)
     if (size)
         std::memcpy(*h, data, size);
     // A resource the file refuses is simply missing for the reader below.
-    (void)FleSetRscSav(kPfsName, kPfsCrt, kPfsTyp, h, type, id, nullptr);
+    (void)FleSetRscSav(kPfsName, kPfsCrt, kPfsTyp, h, type, id, nullptr, FlePrfFioWrt);
     DisposeHandle(h);
 }
 

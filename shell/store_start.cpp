@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "foundation/error_codes.h"
 #include "foundation/small_utils.h"
 #include "foundation/pascal_strings.h"
 #include "shell/cursor_region.h"
@@ -29,6 +30,7 @@
 #include "store/nicknames.h"
 #include "store/pop_status.h"
 #include "store/preferences.h"
+#include "store/settings_lists.h"
 #include "store/signatures.h"
 #include "store/spool_folder.h"
 #include "store/store_reports.h"
@@ -74,6 +76,30 @@ void RdyCauErr(SInt16 err)
         DlgInfNew(kDlgInfKndCau, err, nullptr);
 }
 
+// Reads the settings lists.  A file found damaged is told, and replaced at
+// once by what could be read of it, so that the next start finds it whole
+// and tells nothing; one that could not be opened is left as it is.
+void RdySetRed()
+{
+    const struct {
+        SInt16 (*read)();
+        UInt8 *dirty;
+        SInt16 (*write)();
+    } files[] = {
+        {FleSigFioRed, &global_sig->dirty, FleSigFioWrt}, {FleFilFioRed, &global_fil->dirty, FleFilFioWrt},
+        {FleNicFioRed, &global_nic->dirty, FleNicFioWrt}, {FleFndFioRed, &global_fnd->dirty, FleFndFioWrt},
+        {FleStsFioRed, &global_sts->dirty, FleStsFioWrt},
+    };
+    for (const auto &f : files) {
+        const SInt16 err = f.read();
+        RdyCauErr(err);
+        if (err == kErrRead) {
+            *f.dirty = 1;
+            RdyCauErr(f.write());
+        }
+    }
+}
+
 }  // namespace
 
 void Rdy()
@@ -111,8 +137,7 @@ void Rdy()
         RdyEndFtl(dialog, kDlgInfKndStp, err);
     if ((err = FleTepInt()) != 0)
         RdyEndFtl(dialog, kDlgInfKndCau, err);
-    for (SInt16 (*read)() : {FleSigFioRed, FleFilFioRed, FleNicFioRed, FleFndFioRed, FleStsFioRed})
-        RdyCauErr(read());
+    RdySetRed();
     RdyOngDetSet(dialog, "Finishing...");
     FSSpec mbx;
     (void)FSMakeFSSpec(global_fle->vRefNum, global_fle->dirSpool, kRdyMbxNam, &mbx);  // fnfErr still fills it

@@ -511,4 +511,12 @@ bool FleFilRscRed(Rect *window, Rect *user, SInt32 *scroll)
     return true;
 }
 
-SInt16 FleFilRscWrt(const RsmW *state) { return FleSetRsmSav(kFilFioNam, kFilFioCrt, kFilFioTyp, 128, nullptr, state); }
+SInt16 FleFilRscWrt(const RsmW *state)
+{
+    // Without a file yet, the list is written first, as it stands.
+    return FleSetRsmSav(kFilFioNam, kFilFioCrt, kFilFioTyp, 128, nullptr, state, [] {
+        if (global_fil)
+            global_fil->dirty = 1;
+        return FleFilFioWrt();
+    });
+}

@@ -172,4 +172,12 @@ void FleFndSyc(UInt16 mailboxId)
 
 bool FleFndRscRed(Rect *window, Rect *user, SInt32 *scroll) { return FleSetRsmGet(kFndFioNam, window, user, scroll); }
 
-SInt16 FleFndRscWrt(const RsmW *state) { return FleSetRsmSav(kFndFioNam, kFndFioCrt, kFndFioTyp, 128, nullptr, state); }
+SInt16 FleFndRscWrt(const RsmW *state)
+{
+    // Without a file yet, the list is written first, as it stands.
+    return FleSetRsmSav(kFndFioNam, kFndFioCrt, kFndFioTyp, 128, nullptr, state, [] {
+        if (global_fnd)
+            global_fnd->dirty = 1;
+        return FleFndFioWrt();
+    });
+}

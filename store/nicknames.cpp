@@ -254,4 +254,12 @@ void FleNicSel(SInt32 position)
 
 bool FleNicRscRed(Rect *window, Rect *user, SInt32 *scroll) { return FleSetRsmGet(kNicFioNam, window, user, scroll); }
 
-SInt16 FleNicRscWrt(const RsmW *state) { return FleSetRsmSav(kNicFioNam, kNicFioCrt, kNicFioTyp, 128, nullptr, state); }
+SInt16 FleNicRscWrt(const RsmW *state)
+{
+    // Without a file yet, the list is written first, as it stands.
+    return FleSetRsmSav(kNicFioNam, kNicFioCrt, kNicFioTyp, 128, nullptr, state, [] {
+        if (global_nic)
+            global_nic->dirty = 1;
+        return FleNicFioWrt();
+    });
+}

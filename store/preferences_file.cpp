@@ -138,13 +138,14 @@ SInt16 FlePrfRscWrt()
     if (!h)
         return kErrMemory;
     PrfGblPut(global_prf, reinterpret_cast<UInt8 *>(*h));
-    SInt16 err = FleSetRscSav(kPfsNam, kPfsCrt, kPfsTyp, h, kPfsRscPrf, 128, nullptr);
+    SInt16 err = FleSetRscSav(kPfsNam, kPfsCrt, kPfsTyp, h, kPfsRscPrf, 128, nullptr, FlePrfFioWrt);
     DisposeHandle(h);
     // The alias is saved also when the record was not, but a failure of the
     // record is never hidden by the alias's success.
     if (global_prf_sck) {
         const SInt16 alias =
-            FleSetRscSav(kPfsNam, kPfsCrt, kPfsTyp, reinterpret_cast<Handle>(global_prf_sck), kPfsRscAli, 128, nullptr);
+            FleSetRscSav(kPfsNam, kPfsCrt, kPfsTyp, reinterpret_cast<Handle>(global_prf_sck), kPfsRscAli, 128, nullptr,
+                         FlePrfFioWrt);
         if (!err)
             err = alias;
     }
@@ -166,5 +167,5 @@ SInt16 FleTocRscWrt(const Toc *toc, const RsmW *state)
 {
     if (!toc || !toc->mbx || !state)
         return kErrMemory;
-    return FleSetRsmSav(kPfsNam, kPfsCrt, kPfsTyp, SInt16(toc->mbx->id), toc->mbx->name, state);
+    return FleSetRsmSav(kPfsNam, kPfsCrt, kPfsTyp, SInt16(toc->mbx->id), toc->mbx->name, state, FlePrfFioWrt);
 }

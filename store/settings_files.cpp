@@ -63,28 +63,34 @@ bool FleSetRsmGet(ConstStr255Param name, Rect *window, Rect *user, SInt32 *scrol
 }
 
 SInt16 FleSetRscSav(ConstStr255Param name, OSType creator, OSType type, Handle data, ResType resType, SInt16 id,
-                    ConstStr255Param resName)
+                    ConstStr255Param resName, SInt16 (*whole)())
 {
     FSSpec spec;
     if (!FleSetSpc(name, &spec))
         return kErrCreate;
+    // A missing file is first written whole, never made empty: a file with
+    // its resources but no content would be a damaged one at the next start.
+    FleSafRcv(&spec);
     FInfo info;
     if (FSpGetFInfo(&spec, &info) == fnfErr) {
-        FSpCreateResFile(&spec, creator, type, 0);
-        if (ResError() != noErr)
+        if (!whole)
+            return kErrCreate;
+        if (const SInt16 err = whole())
+            return err;
+        if (FSpGetFInfo(&spec, &info) != noErr)
             return kErrCreate;
     }
     return RscRsmSavMak(&spec, data, resType, id, resName, creator, type);
 }
 
 SInt16 FleSetRsmSav(ConstStr255Param name, OSType creator, OSType type, SInt16 id, ConstStr255Param resName,
-                    const RsmW *state)
+                    const RsmW *state, SInt16 (*whole)())
 {
     Handle h = NewHandle(kRsmWSiz);
     if (!h)
         return kErrMemory;
     RsmWPut(*state, reinterpret_cast<UInt8 *>(*h));
-    const SInt16 err = FleSetRscSav(name, creator, type, h, kRscTypRsmW, id, resName);
+    const SInt16 err = FleSetRscSav(name, creator, type, h, kRscTypRsmW, id, resName, whole);
     DisposeHandle(h);
     return err;
 }

@@ -29,12 +29,13 @@ bool FleSetRsmLod(ConstStr255Param name, SInt16 id, RsmW *state);
 // changed, when there is none.
 bool FleSetRsmGet(ConstStr255Param name, Rect *window, Rect *user, SInt32 *scroll);
 // Stores a copy of the handle's data as (resType, id) in the resource fork of
-// the settings file: the file (creator, type) is made when missing, and a
-// file that has only a data fork gets a resource fork; the resource is named
-// `resName` ("Rsc" when NULL).  0, kErrCreate (the file cannot be made),
-// or RscRsmSav's code.
+// the settings file: a missing file is first written whole by `whole` (its
+// module's writer of the data fork), and a file that has only a data fork
+// gets a resource fork; the resource is named `resName` ("Rsc" when NULL).
+// 0, kErrCreate (the file is missing and `whole` is NULL or made none),
+// `whole`'s code, or RscRsmSav's code.
 [[nodiscard]] SInt16 FleSetRscSav(ConstStr255Param name, OSType creator, OSType type, Handle data, ResType resType, SInt16 id,
-                    ConstStr255Param resName);
+                    ConstStr255Param resName, SInt16 (*whole)());
 // Saves a window place the same way; kErrMemory when memory is short.
 [[nodiscard]] SInt16 FleSetRsmSav(ConstStr255Param name, OSType creator, OSType type, SInt16 id, ConstStr255Param resName,
-                    const RsmW *state);
+                    const RsmW *state, SInt16 (*whole)());

@@ -201,4 +201,12 @@ void FleSigSel(SInt32 position)
 
 bool FleSigRscRed(Rect *window, Rect *user, SInt32 *scroll) { return FleSetRsmGet(kSigFioNam, window, user, scroll); }
 
-SInt16 FleSigRscWrt(const RsmW *state) { return FleSetRsmSav(kSigFioNam, kSigFioCrt, kSigFioTyp, 128, nullptr, state); }
+SInt16 FleSigRscWrt(const RsmW *state)
+{
+    // Without a file yet, the list is written first, as it stands.
+    return FleSetRsmSav(kSigFioNam, kSigFioCrt, kSigFioTyp, 128, nullptr, state, [] {
+        if (global_sig)
+            global_sig->dirty = 1;
+        return FleSigFioWrt();
+    });
+}

@@ -126,7 +126,10 @@ TEST(StartUp, ASecondStartOnTheSameStoreHandsOverAndEnds)
     EXPECT_EQ(s.quitByCommandQ(), 0);
 }
 
-TEST(StartUp, ACutNicknameFileIsReportedAndStartUpGoesOnLeavingTheStoreAsItWas)
+// A damaged nickname file is told once: the start goes on, and the file is
+// replaced at once by what could be read of it (the entry before the cut),
+// so that the next start finds it whole and tells nothing.
+TEST(StartUp, ACutNicknameFileIsReportedOnceAndReplacedByWhatCouldBeRead)
 {
     ProgramSession s;
     SKIP_WITHOUT_SESSION(s);
@@ -137,14 +140,17 @@ TEST(StartUp, ACutNicknameFileIsReportedAndStartUpGoesOnLeavingTheStoreAsItWas)
     const std::string mail = "From ???@??? Mon Jan  1 10:20:30 2024\rSubject: one\r\rbody one\r"
                              "From ???@??? Mon Jan  1 10:20:31 2024\rSubject: two\r\rbody two\r";
     WriteFile(s.spool() + "/Mailbox/In", mail);
-    const std::string full = NicEntry("ann", "ann@example.org") + NicEntry("bob", "bob@example.org");
-    const std::string nic = U32(1) + U32(2) + full.substr(0, full.size() / 2 + 100);
+    const std::string first = NicEntry("ann", "ann@example.org");
+    const std::string full = first + NicEntry("bob", "bob@example.org");
+    const std::string nic = U32(1) + U32(2) + full.substr(0, first.size() + 100);
     WriteFile(s.spool() + "/Nic", nic);
     // What quitting writes every time (the window places included) is left
     // out of the comparison.
-    const std::vector<std::string> written{"Wnd", "._Wnd", "Pfs", "._Pfs", "Aco", "._Aco", "Fnd", "._Fnd", "._Mbx"};
+    const std::vector<std::string> written{"Wnd", "._Wnd", "Pfs", "._Pfs", "Aco", "._Aco",
+                                           "Fnd", "._Fnd", "._Mbx", "Nic", "._Nic"};
     const auto before = FolderFiles(s.spool(), written);
 
+    const size_t alerts = s.alerts().size();
     ASSERT_TRUE(s.start());
     // The caution opened before the Inbox window came back over it: the
     // window is dragged aside by its title bar to show the caution whole.
@@ -153,12 +159,60 @@ TEST(StartUp, ACutNicknameFileIsReportedAndStartUpGoesOnLeavingTheStoreAsItWas)
     ASSERT_TRUE(s.screenshot(ShotPath("cut_nicknames.png")));
     EXPECT_EQ(s.resumeRecords(), (std::vector<std::string>{"1 4104 fffb"}));
     ASSERT_EQ(s.quitByCommandQ(), 0);
+    ASSERT_EQ(s.alerts().size(), alerts + 1);
+    EXPECT_NE(s.alerts().back().find("Nic"), std::string::npos) << s.alerts().back();
     EXPECT_EQ(FolderFiles(s.spool(), written), before);
-    EXPECT_EQ(FolderFiles(s.spool(), written).size(), before.size());
+    // The entry before the cut, in a file as the program writes it.
+    const std::string now = ReadAll(s.spool() + "/Nic");
+    EXPECT_NE(now, nic);
+    EXPECT_NE(now.find("ann@example.org"), std::string::npos);
+    EXPECT_EQ(now.find("bob"), std::string::npos);
     // The Inbox window came back although the nicknames could not be read.
     EXPECT_EQ(s.resumeRecords(), (std::vector<std::string>{"1 4104 fffb"}));
+
+    ASSERT_TRUE(s.start());
+    ASSERT_EQ(s.quitByCommandQ(), 0);
+    EXPECT_EQ(s.alerts().size(), alerts + 1) << "told once";
 }
 
+// Every file of the store is whole whenever the program is killed: the find
+// window opened and closed before "Fnd" was ever written (its place is kept
+// in that file), opened again, the program killed, and started twice, shows
+// no alert, and each file reads back.
+TEST(StartUp, AKillWithTheFindWindowOpenLeavesNoFileToWarnAbout)
+{
+    ProgramSession s;
+    SKIP_WITHOUT_SESSION(s);
+    ASSERT_TRUE(s.start());
+    ASSERT_EQ(s.quitByCommandQ(), 0);
+    std::filesystem::remove(s.spool() + "/Fnd");
+    std::filesystem::remove(s.spool() + "/._Fnd");
+    const size_t alerts = s.alerts().size();
+    ASSERT_TRUE(s.start());
+    s.key("ctrl+shift+f");  // the find window, closed again: its place is kept
+    ASSERT_TRUE(s.settle(64));
+    s.key("ctrl+w");
+    ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(s.spool() + "/._Fnd"); }, 10))
+        << "the find window's place is kept";
+    s.key("ctrl+shift+f");  // open again when the program is killed
+    ASSERT_TRUE(s.settle(64));
+    s.signal(SIGKILL);
+    EXPECT_EQ(s.waitEnd(), -1);
+    EXPECT_EQ(s.killedBy(), SIGKILL);
+    // Whole: the version, the options and no sets.
+    const std::string fnd = ReadAll(s.spool() + "/Fnd");
+    EXPECT_EQ(fnd.size(), 12u);
+    EXPECT_EQ(fnd.substr(0, 4), U32(1));
+    for (int start = 0; start < 2; start++) {
+        ASSERT_TRUE(s.start());
+        ASSERT_EQ(s.quitByCommandQ(), 0);
+    }
+    EXPECT_EQ(s.alerts().size(), alerts) << (s.alerts().empty() ? "" : s.alerts().back());
+    for (const auto &[name, bytes] : FolderFiles(s.spool(), {})) {
+        const bool data = name.rfind("._", 0) != 0 && name.find("/") == std::string::npos && name != "Wnd";
+        EXPECT_FALSE(data && bytes.empty()) << name;
+    }
+}
 
 // A file of `type` made as the program's file layer makes it (the type in
 // its sidecar), in folders made as needed.
