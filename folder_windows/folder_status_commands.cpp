@@ -9,6 +9,7 @@
 #include "shell/global_records.h"
 #include "shell/menu_commands.h"
 #include "shell/window_hooks.h"
+#include "store/message_status.h"
 #include "store/tables_of_contents.h"
 #include "store/toc_lookups.h"
 #include "views/list_view.h"
@@ -16,8 +17,6 @@
 #include <vector>
 
 namespace {
-
-constexpr UInt32 kMskKeep = 0x7000FFFFu;  // the label and the low 16 bits
 
 // Calls fn with each selected element's summary, all levels in list order.
 template <typename Fn> void WinFolSelWlk(WinFolRfc *fol, Fn fn)
@@ -40,10 +39,7 @@ template <typename Fn> void WinFolSttWlk(WindowRef window, Fn fn)
     WinFolRfc *fol = WinFolGet(window);
     if (!fol)
         return;
-    WinFolSelWlk(fol, [&](TocSmr *smr) {
-        if (!FleTocSmrIssNod(smr) && fn(smr))
-            Changed(smr);
-    });
+    WinFolSelWlk(fol, [&](TocSmr *smr) { fn(smr); });
     fol->clcPnd = 1;
 }
 
@@ -71,79 +67,20 @@ bool IssRsl(const Toc *toc)
 
 }  // namespace
 
-void WinFolLstStt_Red(WindowRef window)
-{
-    WinFolSttWlk(window, [](TocSmr *smr) {
-        if (!(smr->flags & kSmrUnread))
-            return false;
-        smr->flags &= 0x7000FFFEu;
-        if (smr->owner && smr->owner->unread)
-            smr->owner->unread--;
-        return true;
-    });
-}
-
-void WinFolLstStt_un_Red(WindowRef window)
-{
-    WinFolSttWlk(window, [](TocSmr *smr) {
-        if (smr->flags & kSmrUnread)
-            return false;
-        smr->flags |= kSmrUnread;
-        if (smr->owner)
-            smr->owner->unread++;
-        return true;
-    });
-}
-
-void WinFolLstStt_Rpy_fwd(WindowRef window, UInt32 set, UInt32 mask)
-{
-    WinFolSttWlk(window, [=](TocSmr *smr) {
-        smr->flags |= set;
-        if (mask)
-            smr->flags &= mask;
-        return true;
-    });
-}
-
-void WinFolLstStt_un_Rpy_fwd(WindowRef window, UInt32 test, UInt32 mask1, UInt32 mask2)
-{
-    WinFolSttWlk(window, [=](TocSmr *smr) {
-        if (!(smr->flags & test))
-            return false;
-        smr->flags &= mask1;
-        if (mask2)
-            smr->flags &= mask2;
-        return true;
-    });
-}
-
 void WinFolLstStt(WindowRef window, UInt32 command)
 {
     if (!WinFolGet(window))
         return;
-    const bool draft = IssDrf(window);
     const UInt32 n = command - kMnuCmdQut;
     if (command < kMnuCmdQut || n < 66 || n > 73)
         return;
-    if ((n >= 72) != draft) {
+    const auto change = FleSmrStt(n - 66);
+    if (!FleSmrSttApl(change, IssDrf(window))) {
         SysBeep(1);
         return;
     }
     CsrSetAlt(kCsrBsy);
-    switch (n) {
-    case 66: WinFolLstStt_Red(window); break;
-    case 67: WinFolLstStt_un_Red(window); break;
-    case 68: WinFolLstStt_Rpy_fwd(window, kSmrReplied, kMskKeep & ~kSmrRplPnd); break;
-    case 69:
-        WinFolLstStt_un_Rpy_fwd(window, kSmrReplied | kSmrRplPnd, kMskKeep & ~kSmrReplied, kMskKeep & ~kSmrRplPnd);
-        break;
-    case 70: WinFolLstStt_Rpy_fwd(window, kSmrForwarded, kMskKeep & ~kSmrFwdPnd); break;
-    case 71:
-        WinFolLstStt_un_Rpy_fwd(window, kSmrForwarded | kSmrFwdPnd, kMskKeep & ~kSmrForwarded, kMskKeep & ~kSmrFwdPnd);
-        break;
-    case 72: WinFolLstStt_Rpy_fwd(window, kSmrQueued, 0); break;
-    default: WinFolLstStt_un_Rpy_fwd(window, kSmrQueued, kMskKeep & ~kSmrQueued, 0); break;
-    }
+    WinFolSttWlk(window, [=](TocSmr *smr) { return FleSmrSttSet(smr, change); });
     CsrSetAlt(0);
 }
 

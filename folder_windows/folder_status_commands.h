@@ -5,18 +5,10 @@
 
 #include "shell/mailbox_window_records.h"
 
-// Status commands 'quit' + 66 to 'quit' + 73: read, unread, replied, not
-// replied, forwarded, not forwarded, queued, not queued.  The queue commands
-// apply in the Draft mailbox only, the others everywhere else; a command
-// that does not apply beeps.  Sub-mailbox rows are left alone.
+// Status commands 'quit' + 66 to 'quit' + 73 (store/message_status.h, in
+// that order) on the selected messages; a command that does not apply to
+// the window's mailbox beeps.  Sub-mailbox rows are left alone.
 void WinFolLstStt(WindowRef window, UInt32 command);
-void WinFolLstStt_Red(WindowRef window);
-void WinFolLstStt_un_Red(WindowRef window);
-// Each selected message: flags | set, then & mask when mask is not 0.
-void WinFolLstStt_Rpy_fwd(WindowRef window, UInt32 set, UInt32 mask);
-// Each selected message carrying any test bit: flags & mask1, then & mask2
-// when mask2 is not 0.
-void WinFolLstStt_un_Rpy_fwd(WindowRef window, UInt32 test, UInt32 mask1, UInt32 mask2);
 
 // Label commands 'quiz' + 0 to 'quiz' + 8 on the selected messages and
 // sub-mailbox rows.

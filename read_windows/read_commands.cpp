@@ -3,6 +3,7 @@
 #include <span>
 
 #include "platform/quickdraw/quickdraw.h"
+#include "platform/services/sound.h"
 #include "read_windows/find_bar.h"
 #include "read_windows/message_printing.h"
 #include "read_windows/message_saving.h"
@@ -17,6 +18,7 @@
 #include "shell/job_stand_ins.h"
 #include "shell/menu_commands.h"
 #include "shell/window_hooks.h"
+#include "store/message_status.h"
 #include "store/toc_lookups.h"
 #include "views/control_routines.h"
 
@@ -59,6 +61,19 @@ bool Trash(WindowRef w, WinRedRfc *r, UInt32, std::uintptr_t)
 bool Label(WindowRef w, WinRedRfc *, UInt32 c, std::uintptr_t)
 {
     WinRedMnuSelLbl(w, c);
+    return true;
+}
+// A status change on the message shown; its mailbox's window shows it.
+bool Status(WindowRef, WinRedRfc *r, UInt32 c, std::uintptr_t)
+{
+    const Mbx *mbx = OwnMailbox(r);
+    const auto change = FleSmrStt(c - MnuCmdQut(66));
+    if (!r->smr || !FleSmrSttApl(change, mbx && mbx->id == kMbxIdnDraft)) {
+        SysBeep(1);
+        return true;
+    }
+    if (FleSmrSttSet(r->smr, change) && mbx)
+        WinFolHokUpd(WinFolHokFnd(mbx));
     return true;
 }
 bool Edit(WindowRef w, WinRedRfc *, UInt32 c, std::uintptr_t) { return WinRedMnuSelEdt(w, c); }
@@ -167,6 +182,7 @@ constexpr Row kRows[] = {
     {Q(55), Q(55), SendAgain},
     {Q(56), Q(56), Filter},
     {Q(60), Q(60), Related},
+    {Q(66), Q(73), Status},
     {Q(61), Q(61), FindBar},
     {Q(76), Q(76), Transfer},
     {Q(79), Q(79), Properties},

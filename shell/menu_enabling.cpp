@@ -188,8 +188,10 @@ void MnuAdjCalMal(WindowRef window, SInt16 kind, UInt32 jobs)
         break;
     }
     case kWinKndRed: {
-        const bool free = !EnaRecGet<WinRedRfc>(window)->pch_mod;
+        const auto *w = EnaRecGet<WinRedRfc>(window);
+        const bool free = !w->pch_mod;
         Ena(38) = Ena(39) = Ena(40) = Ena(41) = free;
+        Ena(44) = w->smr != nullptr;  // the message shown takes the status commands
         Ena(42) = Ena(43) = free && !mbxJob;
         Ena(45) = Ena(49) = 1;
         Ena(50) = free;

@@ -26,6 +26,7 @@
 #include "shell/window_globals.h"
 #include "shell/internet_config.h"
 #include "shell/label_menus.h"
+#include "shell/menu_adjust.h"
 #include "shell/menu_bar.h"
 #include "shell/menu_commands.h"
 #include "shell/menu_dispatch.h"
@@ -720,6 +721,58 @@ TEST_F(ReadCommands, ClosingTheFolderWindowStopsTheSteps)
     window_loop::run(6);
     EXPECT_EQ(r->smr, b.smr);
     EXPECT_NE(r->smr, c.smr);
+}
+
+}  // namespace
+
+namespace {
+
+// Mail > Status is offered in a read window and acts on the message shown:
+// each command chosen from the menu bar changes its flags as it does on a
+// selected row of its mailbox; the queue commands, kept for drafts, beep and
+// change nothing.
+TEST_F(ReadCommands, TheStatusSubmenuActsOnTheMessageShown)
+{
+    ASSERT_EQ(MnuInt(), 0);
+    Stored m = Incorporate(kLinks);
+    WindowRef w = OpenSized(m, 640, 420);
+    ASSERT_NE(w, nullptr);
+    SelectWindow(w);
+    window_loop::run(2);
+    MnuAdj();
+    MenuRef mail = GetMenuHandle(MnuIdBas(kMnuMal));
+    ASSERT_NE(mail, nullptr);
+    EXPECT_TRUE(IsMenuItemEnabled(mail, 14)) << "Status";
+    constexpr UInt32 kLabel = 2u << 28;
+    const struct {
+        SInt16 item;  // of the Status submenu
+        UInt32 before, after;
+        int unread;  // the change of the mailbox's unread count
+    } cases[] = {
+        {1, kSmrUnread, 0, -1},
+        {2, 0, kSmrUnread, 1},
+        {2, kSmrUnread, kSmrUnread, 0},
+        {4, kSmrRplPnd, kSmrReplied, 0},
+        {5, kSmrReplied | kSmrRplPnd, 0, 0},
+        {7, kSmrFwdPnd, kSmrForwarded, 0},
+        {8, kSmrForwarded | kSmrUnread, kSmrUnread, 0},
+        {10, 0, 0, 0},
+        {11, kSmrQueued, kSmrQueued, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.item);
+        m.smr->flags = kLabel | c.before;
+        inbox->unread = 5;
+        inbox->dirty = 0;
+        MnuAdj();
+        EXPECT_TRUE(IsMenuItemEnabled(mail, 14));
+        MnuSel(SInt32(kMnuSts) << 16 | c.item);
+        EXPECT_EQ(m.smr->flags, kLabel | c.after);
+        EXPECT_EQ(int(inbox->unread), 5 + c.unread);
+        EXPECT_EQ(inbox->dirty, c.before != c.after ? 1 : 0);
+    }
+    WinRedCls(w);
+    MenusResetForTesting();
 }
 
 }  // namespace

@@ -178,7 +178,7 @@ const Row kRows[] = {
          w->red.smr = t.Summary(trash, 0, false);
          w->red.we = t.Text(w, "Hello world", 0, 5, true);
      },
-     With(kIdle, {2, 5, 8, 10, 15, 19, 20, 26, 33, 34, 35, 39, 40, 41, 42, 43, 45, 49, 50, 56, 57, 59, 62, 66, 67})},
+     With(kIdle, {2, 5, 8, 10, 15, 19, 20, 26, 33, 34, 35, 39, 40, 41, 42, 43, 44, 45, 49, 50, 56, 57, 59, 62, 66, 67})},
     {"ReadWindowPatchMode",
      [](MenuEnablingTable &t) {
          WinStdRfc *w = t.Front(kWinKndRed);
@@ -189,8 +189,8 @@ const Row kRows[] = {
          w->red.pch_shw = w->red.pch_mod = 1;
      },
      // Editing in place: the pane is writable text, the message commands
-     // wait.
-     With(kIdle, {2, 8, 10, 19, 22, 24, 25, 26, 27, 28, 33, 45, 49, 59, 62, 66, 67}, {38})},
+     // wait but for the status, which leaves the text alone.
+     With(kIdle, {2, 8, 10, 19, 22, 24, 25, 26, 27, 28, 33, 44, 45, 49, 59, 62, 66, 67}, {38})},
     {"MailboxWindowUserMailbox",
      [](MenuEnablingTable &t) {
          Mbx *work = t.AddMailbox("Work", kMbxIdnTop);
