@@ -1,5 +1,7 @@
 #include "folder_windows/folder_dividers.h"
 
+#include <algorithm>
+
 #include "folder_windows/folder_columns.h"
 #include "folder_windows/folder_control_states.h"
 #include "folder_windows/folder_records.h"
@@ -59,7 +61,21 @@ UInt8 WinFolLstDivDrg_upd(WindowRef window, SInt16 item, SInt16, SInt32 dh)
         d--;
     UInt16 &width = fol->clmWid[item - 1];
     // From the width the column is shown at (a widened date column's).
-    const SInt32 wanted = SInt32(WinFolLstClmWid(fol->clmWid, item - 1)) + d;
+    const UInt16 shown = WinFolLstClmWid(fol->clmWid, item - 1);
+    SInt32 wanted = SInt32(shown) + d;
+    // A date column narrowed shows one field less: the widest width that
+    // is shown narrower than now.
+    if (item == 6 && d < 0) {
+        UInt16 probe[7];
+        std::copy(fol->clmWid, fol->clmWid + 7, probe);
+        for (SInt32 w = wanted; w > 0; w--) {
+            probe[5] = UInt16(w);
+            if (WinFolLstClmWid(probe, 5) < shown) {
+                wanted = w;
+                break;
+            }
+        }
+    }
     // A width of 0 or less keeps the old one; the widest is capped so that
     // the row text stays within reach of its buffer.
     if (wanted > 0)

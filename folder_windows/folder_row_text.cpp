@@ -196,18 +196,18 @@ UInt16 WinFolLstClmWid(const UInt16 clmWid[7], int index)
     const UInt16 stored = clmWid[index];
     if (index != 5 || stored == 0)
         return stored;
-    // The system's texts are shown whole, the built-in one to the stored
-    // number of characters; in the list font's pixels, with the half
-    // characters a cell keeps free on each side, turned into characters of
-    // the width a column is counted in.
+    // The system's texts are shown whole, the built-in one to the end of
+    // the field the stored number of characters reaches into; in the list
+    // font's pixels, with the half characters a cell keeps free on each
+    // side, turned into characters of the width a column is counted in.
     const bool whole = BitTst(WinBasPrf().bits_b, kPrfB_Date1);
     const FntGbl *f = global_fnt[kFntLst];
-    if (!whole && f && f->monospaced)
-        return stored;  // every character as wide as a column's
+    const long need = long(LstDteWidChr(whole ? 0 : stored));
+    if (!whole && f && f->monospaced)  // every character as wide as a column's
+        return std::max(stored, UInt16(std::min<long>(need, kFolClmWidMax)));
     const long px = LstDteWidPix(whole ? 0 : stored);
     if (!f || f->chr_width <= 0 || px <= 0)
-        return stored;
-    const long need = whole ? long(LstDteWidChr()) : long(stored);
+        return std::max(stored, UInt16(std::min<long>(need, kFolClmWidMax)));
     const long chars = std::max(need, (px + 2 * f->half_width + f->chr_width - 1) / f->chr_width);
     return UInt16(std::clamp<long>(std::max<long>(stored, chars), 0, kFolClmWidMax));
 }
@@ -292,9 +292,7 @@ std::size_t WinFolLstDrwEmtTxtFix_lin(const TocSmr *smr, SInt16 depth, bool stri
         const long w = WinFolLstClmWid(clmWid, 5);
         char date[kFolDteBufSiz];
         WinFolLstSmrDte(smr, date);
-        long length = long(std::strlen(date));
-        if (length > w)
-            length = w;
+        const long length = long(LstDteFldCut(date, std::size_t(w)));
         lin.Txt(date, std::size_t(length));
         lin.Spc(w - length + 1 + 2);
     }

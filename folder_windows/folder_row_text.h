@@ -46,10 +46,10 @@ void WinFolLstSmrMbx(const TocSmr *smr, char out[kFolDteBufSiz]);
 
 // A column's width in characters as the rows and the header use it (by sort
 // key 1..7 at index 0..6): the stored width, except that a shown date column
-// is widened, while the system's date format is in use, to the widest text
-// that format gives (any month, weekday, hour and zone), so that no date is
-// cut inside.  The built-in format keeps the stored width: its narrow column
-// of "m/d" is meant.
+// is widened to the widest text the format in force gives (any month,
+// weekday, hour and zone) whole with the system's format, and with the
+// built-in one to the end of the field the stored width reaches into, so
+// that no date is cut inside a field; its narrow column of "m/d" stays.
 UInt16 WinFolLstClmWid(const UInt16 clmWid[7], int index);
 
 // The columns of that line: subject, address, mailbox, date, size.

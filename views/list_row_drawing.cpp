@@ -41,16 +41,59 @@ void LstDrwTxt(const char *text, std::size_t n)
     DrawText(text, 0, SInt16(n > 0x7FFF ? 0x7FFF : n));
 }
 
+namespace {
+
+// Whether a field of a date text ends at `i`: at a space that follows
+// neither a space (the padding of a one-digit hour) nor a slash (of a
+// one-digit day).
+bool LstDteFldEnds(const char *text, std::size_t i)
+{
+    return i > 0 && text[i] == ' ' && text[i - 1] != ' ' && text[i - 1] != '/';
+}
+
+}  // namespace
+
+std::size_t LstDteFldCut(const char *text, std::size_t chars)
+{
+    const std::size_t n = text ? std::strlen(text) : 0;
+    if (n <= chars)
+        return n;
+    std::size_t fit = 0;
+    for (std::size_t i = 1; i <= chars; i++)
+        if (LstDteFldEnds(text, i))
+            fit = i;
+    return fit;
+}
+
+std::size_t LstDteFldEnd(const char *text, std::size_t chars)
+{
+    const std::size_t n = text ? std::strlen(text) : 0;
+    std::size_t end = chars;
+    while (end < n && !LstDteFldEnds(text, end))
+        end++;
+    return std::min(end, n);
+}
+
+SInt16 LstDteFnt(SInt16 font)
+{
+    return GetSystemScript() == smJapanese && QDFontScript(font) != smJapanese ? QDJapaneseFont(font) : font;
+}
+
 void LstDrwDte(const char *text, SInt16 right)
 {
     const std::size_t n = text ? std::strlen(text) : 0;
+    GrafPtr port = nullptr;
+    GetPort(&port);
+    const SInt16 font = port ? GetPortTextFont(port) : 0;
+    TextFont(LstDteFnt(font));
     Point pen;
     GetPen(&pen);
     const long room = long(right) - pen.h;
     std::size_t fit = n;
     while (fit > 0 && TextWidth(text, 0, SInt16(fit)) > room)
-        fit--;
+        fit = LstDteFldCut(text, fit - 1);
     LstDrwTxt(text, fit);
+    TextFont(font);
 }
 
 SInt16 LstTxtFnt(SInt16 font, const TocSmr *smr, const char *text)
@@ -126,10 +169,17 @@ void LstDteTxt(UInt32 date, SInt32 zone, bool withZone, char out[kLstDteBufSiz])
             std::snprintf(out + n, kLstDteBufSiz - std::size_t(n), " %c%02d:%02d", sign, zh, zm);
         return;
     }
-    static const char *const kDay[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    // The weekdays of the set-up's language (Japanese in Shift_JIS).
+    static const char *const kDay[3][7] = {
+        {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"},
+        {"So", "Mo", "Di", "Mi", "Do", "Fr", "Sa"},
+        {"\x93\xFA", "\x8C\x8E", "\x89\xCE", "\x90\x85", "\x96\xD8", "\x8B\xE0", "\x93\x79"},
+    };
+    const LangCode language = GetSystemLanguage();
+    const int set = language == langJapanese ? 2 : language == langGerman ? 1 : 0;
     DateTimeRec t;
     SecondsToDate(date, &t);
-    const char *day = kDay[(t.dayOfWeek + 6) % 7];
+    const char *day = kDay[set][(t.dayOfWeek + 6) % 7];
     if (withZone)
         std::snprintf(out, kLstDteBufSiz, "%2d/%2d %3s %2d:%02d:%02d %c%02d:%02d %04d", t.month, t.day, day, t.hour,
                       t.minute, t.second, sign, zh, zm, t.year);
@@ -201,13 +251,13 @@ SInt16 LstDteWidPix(std::size_t chars)
     if (NewGWorld(&scratch, 0, &tiny, nullptr, nullptr, 0) != noErr || !scratch)
         return 0;
     SetGWorld(scratch, nullptr);
-    TextFont(f->font);
+    TextFont(LstDteFnt(f->font));
     TextSize(f->size);
     TextFace(normal);
     long widest = 0;
     LstDteSmp([&](const char *text) {
         const std::size_t n = std::strlen(text);
-        const std::size_t shown = chars && chars < n ? chars : n;
+        const std::size_t shown = chars ? LstDteFldEnd(text, chars) : n;
         widest = std::max<long>(widest, TextWidth(text, 0, SInt16(shown)));
     });
     SetGWorld(oldPort, oldDevice);
@@ -216,19 +266,21 @@ SInt16 LstDteWidPix(std::size_t chars)
     return cache.width;
 }
 
-std::size_t LstDteWidChr()
+std::size_t LstDteWidChr(std::size_t chars)
 {
     static struct {
         bool known = false;
         LstDteKey key;
         std::size_t width = 0;
     } cache;
-    const LstDteKey key = LstDteKeyNow(0);
+    const LstDteKey key = LstDteKeyNow(chars);
     if (cache.known && cache.key.system == key.system && cache.key.abbreviated == key.abbreviated &&
-        cache.key.language == key.language)
+        cache.key.language == key.language && cache.key.chars == key.chars)
         return cache.width;
     std::size_t widest = 0;
-    LstDteSmp([&](const char *text) { widest = std::max(widest, std::strlen(text)); });
+    LstDteSmp([&](const char *text) {
+        widest = std::max(widest, chars ? LstDteFldEnd(text, chars) : std::strlen(text));
+    });
     cache = {true, key, widest};
     return widest;
 }

@@ -22,9 +22,20 @@ bool LstDrwSelBak(const Rect *rect, bool active);
 // the port's font when that is Japanese).
 void LstDrwTxt(const char *text);
 void LstDrwTxt(const char *text, std::size_t n);
-// Draws a date column's text at the pen, only the characters that end at or
+// The length of a date column's text cut at the end of a whole field (month
+// and day, weekday, time, zone, year): Cut, the longest such beginning of at
+// most `chars` bytes (0 when not even the first field fits); End, the
+// shortest of at least `chars` bytes (the whole text when it is shorter).
+std::size_t LstDteFldCut(const char *text, std::size_t chars);
+std::size_t LstDteFldEnd(const char *text, std::size_t chars);
+// The font a date column's text draws in, given the list's font: in the
+// Japanese script (whose dates hold its characters) the font's Japanese
+// counterpart, else the font itself.
+SInt16 LstDteFnt(SInt16 font);
+// Draws a date column's text at the pen, in LstDteFnt of the port's font, as
+// many whole fields as end at or
 // before `right` (the cell's right edge, port coordinates) in the port's
-// font: a proportional font's cut never shows part of a character.
+// font: no field shows cut.
 void LstDrwDte(const char *text, SInt16 right);
 
 // The font a text of a summary's message draws in, given the list's font:
@@ -41,9 +52,10 @@ SInt16 LstTxtFnt(SInt16 font, const TocSmr *smr, const char *text);
 constexpr std::size_t kLstDteBufSiz = 64;
 void LstDteTxt(UInt32 date, SInt32 zone, bool withZone, char out[kLstDteBufSiz]);
 // The widest date text of the format in force (with its zone), over a week
-// of every month in the morning and in the evening: in the list font's
-// pixels, of the whole text or, when `chars` is not 0, of its first `chars`
-// characters (0 when the list font cannot be measured); and in characters.
-// Each is measured once for a format, language, font and size.
+// of every month in the morning and in the evening: of the whole text or,
+// when `chars` is not 0, of the whole fields its first `chars` characters
+// reach into (LstDteFldEnd); in the list font's pixels (0 when the list font
+// cannot be measured) and in characters.  Each is measured once for a
+// format, language, font and size.
 SInt16 LstDteWidPix(std::size_t chars);
-std::size_t LstDteWidChr();
+std::size_t LstDteWidChr(std::size_t chars = 0);

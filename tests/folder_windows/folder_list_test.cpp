@@ -34,10 +34,12 @@
 #include "store/thread_links.h"
 #include "store/toc_lookups.h"
 #include "settings_dialogs/preferences_dialog.h"
+#include "tests/common/iconv_text.h"
 #include "tests/folder_windows/folder_window_fixture.h"
 #include "tests/settings_dialogs/preferences_by_hand.h"
 #include "tests/platform/events/host_script.h"
 #include "tests/shell/window_loop.h"
+#include "views/list_row_drawing.h"
 #include "views/list_view.h"
 #include "shell/scroll_values.h"
 
@@ -265,10 +267,12 @@ TEST_F(FolderList, DividerDragsRoundToCharactersAndStayInBounds)
         if (k.dh == INT16_MIN)  // the limit: two characters less a pixel right of the column's left
             dh = item.left + 2 * c - 1 - start.h;
         const SInt32 wanted = k.outside ? before : std::max<SInt32>(1, before + Chars(dh, c, h));
-        EXPECT_EQ(fol->clmWid[k.item - 1], wanted);
+        // The date column narrowed by a character loses its last field
+        // (the year): it is shown to the end of the zone.
+        EXPECT_EQ(fol->clmWid[k.item - 1], k.item == kFolCtlHdrDat ? 25 : wanted);
         EXPECT_EQ(global_mbx->dirty, 1);
-        EXPECT_EQ(fol->clmChr, 8 + fol->clmWid[1] + fol->clmWid[2] + fol->clmWid[3] + fol->clmWid[4] + fol->clmWid[5] +
-                                   fol->clmWid[6]);
+        EXPECT_EQ(fol->clmChr, 8 + fol->clmWid[1] + fol->clmWid[2] + fol->clmWid[3] + fol->clmWid[4] +
+                                   WinFolLstClmWid(fol->clmWid, 5) + fol->clmWid[6]);
     }
     // The widest a column gets, and no width of 0 or less.
     WinFolLstDivDrg_upd(w, kFolCtlHdrSbj, kFolCtlHdrAdr, 100000);
@@ -1047,6 +1051,83 @@ TEST_F(FolderList, DatesFollowAnotherListFontsWidths)
         }
     }
     Empty(toc);
+    WinBasPrf().bits_b[1] = saved;
+}
+
+// The built-in date format ("Show dates in the system's format" off) in
+// other list fonts (DejaVu Sans at 10 and 14 points, DejaVu Serif at 12), in
+// both set-ups, at stored widths that end inside a field: every row's cell
+// shows the date to the end of the field the width reaches into, never a
+// field cut through, the weekday in the set-up's language; a window opened
+// afterwards the same.
+TEST_F(FolderList, BuiltInDatesAreCutOnlyBetweenFields)
+{
+    const UInt8 saved = WinBasPrf().bits_b[1];
+    BitClr(WinBasPrf().bits_b, kPrfB_Date1);
+    const struct {
+        const char *name;
+        SInt16 item;  // of the size popup
+    } fonts[] = {{"DejaVu Sans", 3}, {"DejaVu Sans", 7}, {"DejaVu Serif", 5}};
+    static const char *const kEnglish[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    for (bool japanese : {false, true}) {
+        SCOPED_TRACE(japanese ? "Japanese" : "English");
+        SetSystemLanguage(japanese ? langJapanese : langEnglish);
+        Toc *toc = Fill();
+        Box(kMbxIdnInbox)->sort = 7;  // by size: the date cells stay white
+        for (const auto &font : fonts) {
+            ListFont(font.name, font.item);
+            const FntGbl &f = *global_fnt[kFntLst];
+            ASSERT_FALSE(f.monospaced);
+            for (UInt16 stored : {UInt16(7), UInt16(8), UInt16(12)}) {
+                SCOPED_TRACE(std::string(font.name) + " " + std::to_string(f.size) + ", " + std::to_string(stored));
+                const UInt16 widths[7] = {2, 3, 22, 18, 0, stored, 8};
+                std::copy(widths, widths + 7, Box(kMbxIdnInbox)->width);
+                for (int pass = 0; pass < 2; pass++) {
+                    WindowRef w = Open(900, 330);
+                    ASSERT_NE(w, nullptr);
+                    Rect date;
+                    GetControlBounds(WinFolGet(w)->ctl[kFolCtlHdrDat], &date);
+                    for (SInt32 row = 0; row < 6; row++) {
+                        const TocSmr *smr = static_cast<const TocSmr *>(Row(w, row)->data);
+                        char whole[kFolDteBufSiz];
+                        WinFolLstSmrDte(smr, whole);
+                        const std::string text(whole);
+                        SCOPED_TRACE(text);
+                        const std::string day = japanese ? text.substr(7, 2) : text.substr(6, 3);
+                        if (japanese)
+                            EXPECT_EQ(test_common::Iconv(day, "UTF-8", "SHIFT_JIS").size(), 3u)
+                                << "one Japanese character";
+                        else
+                            EXPECT_NE(std::find(std::begin(kEnglish), std::end(kEnglish), day), std::end(kEnglish));
+                        const std::string want = text.substr(0, LstDteFldEnd(whole, stored));
+                        ASSERT_GT(want.size(), std::size_t(stored) - 1);
+                        const Rect line = screen_probe::list_row(w, row);
+                        Rect cell = screen_probe::on_screen(w, date);
+                        cell.top = line.top;
+                        cell.bottom = SInt16(line.top + WinBasWin().lst_line);
+                        const screen_probe::Ink shown = screen_probe::ink(cell);
+                        const screen_probe::Ink ink = screen_probe::text_ink(want, LstDteFnt(f.font), f.size);
+                        // A first letter's faint left edge may fall on the
+                        // cell's left edge, which the row's clip leaves out.
+                        bool same = ink == shown;
+                        if (!same && ink.width == shown.width + 1 && ink.height == shown.height) {
+                            same = true;
+                            for (int y = 0; y < shown.height; y++)
+                                for (int x = 0; x < shown.width; x++)
+                                    same = same && ink.pixels[size_t(y * ink.width + x + 1)] ==
+                                                       shown.pixels[size_t(y * shown.width + x)];
+                        }
+                        EXPECT_TRUE(same) << "not \"" << want << "\" whole:\n" << screen_probe::ink_text(shown);
+                    }
+                    window_loop::screenshot((std::string("builtin_dates_") + (japanese ? "ja_" : "en_") +
+                                             std::to_string(f.size) + "_" + std::to_string(stored))
+                                                .c_str());
+                    CloseAll();
+                }
+            }
+        }
+        Empty(toc);
+    }
     WinBasPrf().bits_b[1] = saved;
 }
 

@@ -51,7 +51,9 @@ protected:
     void SetUp() override
     {
         FolderTest::SetUp();
-        SetSystemLanguage(langJapanese);
+        // Japanese text under English menus: two-byte subjects, English
+        // weekdays.
+        SetSystemScriptAndLanguage(smJapanese, langEnglish);
         BitClr(WinBasPrf().bits_b, kPrfB_FolTxt);
         BitClr(WinBasPrf().bits_b, kPrfB_Date1);
         WinBasWin().icn_col = 0;

@@ -48,6 +48,32 @@ def date_text(c):
     return ("%s %s%02d:%02d %04d" % (head, "-" if z > 0 else "+", a // 3600, a % 3600 // 60, t.year)).encode()
 
 
+def field_ends(t):
+    """Where the date text's fields end: at a space after neither a space
+    nor a slash, and at its end."""
+    return [i for i in range(1, len(t)) if t[i:i + 1] == b" " and t[i - 1:i] not in (b" ", b"/")] + [len(t)]
+
+
+# The fields of every date with its zone: month and day, weekday, time, zone, year.
+ZONED_ENDS = [5, 9, 18, 25, 30]
+
+
+def date_width(stored):
+    """The column's width in characters: the stored one, widened to the end
+    of the field it reaches into."""
+    if stored == 0:
+        return 0
+    return max(stored, min([e for e in ZONED_ENDS if e >= stored] or [30]))
+
+
+def date_cell(c, w):
+    """The date cut at the end of the last whole field within w."""
+    d = date_text(c)
+    if len(d) <= w:
+        return d
+    return d[:max([e for e in field_ends(d) if e <= w] or [0])]
+
+
 def subject(c):
     s = bytes.fromhex(c["subj"]) if c["subj"] is not None else None
     if s is not None and c["strip"] and s[:1] == b"[":
@@ -98,8 +124,9 @@ def expected(c):
         m = bytes.fromhex(c["mbx"])
         length = safe(m, min(len(m), w[4]))
         out += m[:length] + b" " * (w[4] - length + 1)
-    d = date_text(c)[: w[5]]
-    out += d + b" " * (w[5] - len(d) + 3)
+    dw = date_width(w[5])
+    d = date_cell(c, dw)
+    out += d + b" " * (dw - len(d) + 3)
     if w[6] - 2 > 0:
         z = size_text(c["size"])
         out += z[: safe(z, min(len(z), w[6] - 2))]
