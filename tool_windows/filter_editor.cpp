@@ -105,7 +105,7 @@ void FilRfr(WindowRef window)
 {
     const Fil *rule = WinFilSelRul(FilRfc(window));
     if (rule && IsWindowHilited(window))
-        WinFilCtlHilRul(window, *rule, false);
+        WinFilCtlHilRul(window, *rule, false, true);
 }
 
 // The destination: the reference of the popup's item (a mailbox id); none
@@ -256,7 +256,7 @@ void WinFilCtlHilOff(WindowRef window)
     FilFrmHil(rfc, kFilHilOff, kFilHilOff);
 }
 
-void WinFilCtlHilRul(WindowRef window, const Fil &rule, bool focus)
+void WinFilCtlHilRul(WindowRef window, const Fil &rule, bool focus, bool active)
 {
     WinFilRfc *rfc = FilRfc(window);
     if (!rfc)
@@ -276,7 +276,12 @@ void WinFilCtlHilRul(WindowRef window, const Fil &rule, bool focus)
                    i != kFilCtlPat2 && i != kFilCtlKb) {
             SetControlValue(c, s[i].value);
         }
-        CtlHil(c, s[i].enabled ? kFilHilOn : kFilHilOff);
+        if (active)
+            CtlHil(c, s[i].enabled ? kFilHilOn : kFilHilOff);
+    }
+    if (!active) {
+        WinFilCtlHilOff(window);
+        return;
     }
     FilFrmHil(rfc, kFilHilOn, s[kFilCtlSrv].enabled ? kFilHilOn : kFilHilOff);
     if (!focus)

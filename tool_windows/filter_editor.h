@@ -12,9 +12,10 @@
 [[nodiscard]] SInt16 WinFilCtlIntMsc(WindowRef window);
 // Disables the editor (no rule, or an inactive window).
 void WinFilCtlHilOff(WindowRef window);
-// Sets the editor's controls from the rule; with `focus` the field of its
+// Sets the editor's controls from the rule, enabled as it asks in an active
+// window (`active`), else all disabled; with `focus` the field of its
 // condition takes the keyboard focus.
-void WinFilCtlHilRul(WindowRef window, const Fil &rule, bool focus);
+void WinFilCtlHilRul(WindowRef window, const Fil &rule, bool focus, bool active);
 
 // A click tracked on a check box, radio button or edit text of the editor
 // (the header strip's buttons are the window's), applied to the selected rule.

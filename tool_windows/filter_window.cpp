@@ -354,8 +354,9 @@ void WinFilCtlHil(WindowRef window, Boolean active)
         (void)ClearKeyboardFocus(window);  // always answers noErr
     }
     TolLstCtlHil(window, rfc->ctl, active, rule != nullptr, true);
-    if (rule && active)
-        WinFilCtlHilRul(window, *rule, true);
+    // An inactive window shows the selected rule too, its controls dimmed.
+    if (rule)
+        WinFilCtlHilRul(window, *rule, active, active);
 }
 
 void WinFilUpd(WindowRef window)

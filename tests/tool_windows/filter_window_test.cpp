@@ -565,3 +565,70 @@ TEST_F(FilterWindow, ControlsAcrossTheFramesEdgesStayWhole)
             Close();
     }
 }
+
+namespace {
+
+// Every text field of the editor draws its text, whether or not it has the
+// keyboard focus, in both set-ups; and a window made while another one is
+// in front (as the windows of the last session come back at a start) shows
+// the selected rule in its controls before it is ever clicked.
+TEST_F(FilterWindow, EveryFieldShowsTheSelectedRule)
+{
+    Fil *rule = AddRule("rpm");
+    rule->hdr1 = 3;  // Subject
+    rule->kind2 = kFilCmbAnd;
+    std::memcpy(rule->pat2, "\004i686", 5);
+    rule->size = 300;
+    rule->scope = 0;  // every box ticked
+    rule->actions |= kFilActLbl;
+    rule->label = 5u << 28;
+    // The text's pixels, black or dimmed grey.
+    auto ink = [&](SInt16 ref) {
+        Rect r;
+        GetControlBounds(Ctl(ref), &r);
+        InsetRect(&r, 2, 2);
+        int n = 0;
+        for (UInt32 p : screen_probe::grab(screen_probe::on_screen(window_, r)))
+            n += (p >> 16 & 0xFF) < 0xC0 && (p >> 8 & 0xFF) < 0xC0 && (p & 0xFF) < 0xC0;
+        return n;
+    };
+    for (bool japanese : {false, true}) {
+        SCOPED_TRACE(japanese ? "Japanese" : "English");
+        global_gen->lng_base = japanese ? 1000 : 0;
+        SetSystemLanguage(japanese ? langJapanese : langEnglish);
+        ASSERT_NE(OpenFil(), nullptr);
+        Click(Point{SInt16(Fr()->rfc.lst.rect.top + WinGetHgt(window_) / 2), 32});
+        ASSERT_EQ(Sel(), rule);
+        Pump();
+        for (SInt16 focus : {kFilCtlPat1, kFilCtlPat2}) {
+            ClickField(focus);
+            Pump();
+            for (SInt16 ref : {kFilCtlPat1, kFilCtlKb, kFilCtlPat2})
+                EXPECT_GT(ink(ref), 0) << "field " << ref << " with the focus in " << focus;
+        }
+        Snap(japanese ? "filters_fields_japanese" : "filters_fields");
+        Close();
+    }
+    ResetSystemLanguageFromLocale();
+    global_gen->lng_base = 0;
+
+    // Made behind the front window: the rule's values, the fields' texts.
+    WindowRef w = WinFilNew();
+    ASSERT_NE(w, nullptr);
+    window_ = w;
+    ASSERT_FALSE(IsWindowHilited(w));
+    EXPECT_EQ(Sel(), rule);
+    EXPECT_EQ(Field(kFilCtlPat1), "rpm");
+    EXPECT_EQ(Field(kFilCtlPat2), "i686");
+    EXPECT_EQ(Field(kFilCtlKb), "300");
+    EXPECT_EQ(GetControlValue(Ctl(kFilCtlHdr1)), FilHdrItm(3));
+    EXPECT_EQ(GetControlValue(Ctl(kFilCtlCmb)), FilCmbItm(kFilCmbAnd));
+    EXPECT_EQ(GetControlValue(Ctl(kFilCtlMan)), 1);
+    EXPECT_EQ(GetControlValue(Ctl(kFilCtlInc)), 1);
+    EXPECT_EQ(GetControlValue(Ctl(kFilCtlOut)), 1);
+    EXPECT_EQ(GetControlValue(Ctl(kFilCtlLbl)), 1);
+    EXPECT_EQ(GetControlValue(Ctl(kFilCtlLblPop)), FilLblItm(5u << 28));
+    WinRfcGet(w)->close(w);
+}
+
+}  // namespace
