@@ -41,6 +41,17 @@ UInt32 gFrames = 0;
 
 bool WinAbtRun() { return global_win && global_win->n_abt != 0; }
 
+// A picture of the interface's language (its id plus the language base),
+// the English one where that language has none.
+Handle WinAbtRsc(ResType type, SInt16 id)
+{
+    const SInt16 base = global_gen ? SInt16(global_gen->lng_base) : 0;
+    if (base)
+        if (Handle h = GetResource(type, SInt16(id + base)))
+            return h;
+    return GetResource(type, id);
+}
+
 bool WinAbtKeyDwn(SInt16 code)
 {
     KeyMap keys;
@@ -225,7 +236,7 @@ void *WinAbtThr(void *parameter)
     GetGWorld(&savedPort, &savedDevice);
     if (ScrNew(&rfc->frame, 0, &port) != noErr || !rfc->frame)
         return kErrMemory;
-    auto credits = reinterpret_cast<PicHandle>(GetResource(kAbtCrdTyp, kAbtCrd));
+    auto credits = reinterpret_cast<PicHandle>(WinAbtRsc(kAbtCrdTyp, kAbtCrd));
     if (!credits)
         return 0;  // no credits, no strip
     Rect frame;
@@ -360,7 +371,7 @@ void WinAbtThrDrw(WindowRef window)
     ForeColor(blackColor);
     BackColor(whiteColor);
     EraseRect(&port);
-    if (auto card = reinterpret_cast<PicHandle>(GetResource(FOUR_CHAR_CODE("PICT"), kAbtPic))) {
+    if (auto card = reinterpret_cast<PicHandle>(WinAbtRsc(FOUR_CHAR_CODE("PICT"), kAbtPic))) {
         Rect frame;
         GetPictureFrame(card, &frame);
         DrawPicture(card, &frame);

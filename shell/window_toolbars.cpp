@@ -1,5 +1,7 @@
 #include "shell/window_toolbars.h"
 
+#include <algorithm>
+
 #include "platform/quickdraw/quickdraw.h"
 #include "shell/toolbox_wrappers.h"
 #include "shell/window_base.h"
@@ -31,11 +33,12 @@ void WinCtlTolClc(WindowRef window, SInt16 count, SInt16 listId, SInt16 index, S
     SInt32 width = port.right - port.left;
     UInt8 style = rfc->toolbarStyle;
     SInt32 button;
-    if ((style & 0x83) == 0x83) {
-        button = 48;
-    } else if (style & 0x01) {
+    if (style & 0x01 && !((style & 0x83) == 0x83)) {
         button = 38;
     } else {
+        // The widest label (application font, 9 points) with room on each
+        // side; the Aqua style's labels under their icons take at least the
+        // icon's width.
         GrafPtr saved;
         GetPort(&saved);
         SetPortWindowPort(window);
@@ -49,6 +52,10 @@ void WinCtlTolClc(WindowRef window, SInt16 count, SInt16 listId, SInt16 index, S
         TextFont(font);
         TextSize(size);
         SetPort(saved);
+        // Under an icon the label is centred and clipped two pixels in from
+        // each side.
+        if ((style & 0x83) == 0x83)
+            button = std::max<SInt32>(48, button - 4);
     }
     *buttonWidth = SInt16(button);
     *spareWidth = SInt16(button);

@@ -10,9 +10,10 @@
 // Control definition id of the toolbar buttons: 282 (flag) or 258 for the
 // Aqua style, 280 for labels, 258 for icons, 0 for no valid style.
 SInt16 WinCtlTolCts(WindowRef window, Boolean flag);
-// Fits `count` buttons into the window's width.  Button width: 48 on the
-// Aqua style, 38 with icons, else the width of the label (string `index` of
-// list `listId`, application font, 9 points) plus 10.  When they need more
+// Fits `count` buttons into the window's width.  Button width: 38 with
+// icons, else the width of the widest label (string `index` of list
+// `listId`, application font, 9 points) plus 10, on the Aqua style (labels
+// under the icons) plus 6 and at least 48.  When they need more
 // than the width, the buttons share it and `fits` says whether they need at
 // most 5% more than there is.
 void WinCtlTolClc(WindowRef window, SInt16 count, SInt16 listId, SInt16 index, SInt16 *buttonWidth, SInt16 *spareWidth,

@@ -22,6 +22,9 @@ FleAcoIntHok global_aco_int = {};
 
 namespace {
 
+constexpr SInt16 kAcoStrLst = 136;  // the accounts' texts (plus the language base)
+constexpr SInt16 kAcoStrCpy = 1;    // what a copy's name ends in
+
 const unsigned char kAcoFioNam[] = "\003Aco";
 constexpr UInt32 kAcoTickMinute = 3600;
 
@@ -307,19 +310,27 @@ SInt16 FleAcoDupAll(PavLst *list)
 
 char *FleAcoDupNam(const char *name)
 {
+    // The word a copy's name ends in, in the interface's language.
+    Str255 word;
+    FlePrfStrGet(word, kAcoStrLst, kAcoStrCpy);
+    if (word[0] == 0)
+        std::memcpy(word, "\005_copy", 6);
+    const char *suffix = reinterpret_cast<const char *>(word + 1);
+    const size_t w = word[0];
     const char *n = name ? name : "";
     const size_t len = std::strlen(n);
     size_t digits = len;  // where the trailing decimal number starts
     while (digits > 0 && n[digits - 1] >= '0' && n[digits - 1] <= '9')
         digits--;
-    const bool copy = digits >= 5 && std::memcmp(n + digits - 5, "_copy", 5) == 0;
-    // Room for "_copy" and the NUL; a number gains at most one digit.
-    char *out = static_cast<char *>(std::malloc(len + 7));
+    const bool copy = digits >= w && std::memcmp(n + digits - w, suffix, w) == 0;
+    // Room for the word and the NUL; a number gains at most one digit.
+    char *out = static_cast<char *>(std::malloc(len + w + 2));
     if (!out)
         return nullptr;
     std::memcpy(out, n, len + 1);
     if (!copy) {
-        std::memcpy(out + len, "_copy", 6);
+        std::memcpy(out + len, suffix, w);
+        out[len + w] = 0;
     } else if (digits == len) {
         std::memcpy(out + len, "1", 2);
     } else {

@@ -138,9 +138,10 @@ Aco *FleAcoNew(Boolean newId);
 AcoCmn *FleAcoCmnNew();
 Aco *FleAcoDup(const Aco *aco, Boolean newId);
 [[nodiscard]] SInt16 FleAcoDupAll(PavLst *list);
-// The name of a copy made from `name`: the decimal number after a final
-// "_copy" counts up ("x_copy9" -> "x_copy10"), a bare "x_copy" gets 1, any
-// other name gets "_copy".  A new malloc'ed text, NULL without memory.
+// The name of a copy made from `name`, by the word of the interface's
+// language ("_copy" in English): the decimal number after a final word
+// counts up ("x_copy9" -> "x_copy10"), a bare "x_copy" gets 1, any other name
+// gets the word.  A new malloc'ed text, NULL without memory.
 char *FleAcoDupNam(const char *name);
 AcoCmn *FleAcoDupCmn(const AcoCmn *cmn);
 void FleAcoFre(PavLstEmt *element);

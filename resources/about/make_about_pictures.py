@@ -11,27 +11,76 @@ WIDTH, HEIGHT = 500, 210
 CREDITS_WIDTH = 220
 LINE = 13
 
-CREDITS = [
-    (True, "Tovano"),
-    (False, "A desktop mail client for Linux"),
-    (False, ""),
-    (True, "Drawn with"),
-    (False, "SDL2, pixman, FreeType,"),
-    (False, "Fontconfig and cairo"),
-    (True, "Pictures read with"),
-    (False, "libpng, libjpeg and giflib"),
-    (True, "Secure connections"),
-    (False, "OpenSSL"),
-    (True, "Face pictures"),
-    (False, "compface"),
-    (True, "Tested with"),
-    (False, "GoogleTest and Python"),
-    (False, ""),
-    (True, "Fonts"),
-    (False, "DejaVu fonts, IPA fonts"),
-    (False, ""),
-    (False, "Thank you for reading mail"),
-    (False, "with Tovano."),
+# The credits and the card's two lines in each set-up's language, with the
+# language base of its resource ids, the font of its text (the application
+# font of its script) and the encoding its text is kept in.
+LANGUAGES = [
+    (0, 1, 'mac_roman', ("A desktop mail client", "for Linux"), [
+        (True, "Tovano"),
+        (False, "A desktop mail client for Linux"),
+        (False, ""),
+        (True, "Drawn with"),
+        (False, "SDL2, pixman, FreeType,"),
+        (False, "Fontconfig and cairo"),
+        (True, "Pictures read with"),
+        (False, "libpng, libjpeg and giflib"),
+        (True, "Secure connections"),
+        (False, "OpenSSL"),
+        (True, "Face pictures"),
+        (False, "compface"),
+        (True, "Tested with"),
+        (False, "GoogleTest and Python"),
+        (False, ""),
+        (True, "Fonts"),
+        (False, "DejaVu fonts, IPA fonts"),
+        (False, ""),
+        (False, "Thank you for reading mail"),
+        (False, "with Tovano."),
+    ]),
+    (1000, 16384, 'shift_jis', ("Linux 用デスクトップ", "メールクライアント"), [
+        (True, "Tovano"),
+        (False, "Linux 用デスクトップメールクライアント"),
+        (False, ""),
+        (True, "描画"),
+        (False, "SDL2、pixman、FreeType、"),
+        (False, "Fontconfig、cairo"),
+        (True, "画像の読み込み"),
+        (False, "libpng、libjpeg、giflib"),
+        (True, "安全な接続"),
+        (False, "OpenSSL"),
+        (True, "顔画像"),
+        (False, "compface"),
+        (True, "テスト"),
+        (False, "GoogleTest、Python"),
+        (False, ""),
+        (True, "フォント"),
+        (False, "DejaVu フォント、IPA フォント"),
+        (False, ""),
+        (False, "Tovano でメールを読んでいただき"),
+        (False, "ありがとうございます。"),
+    ]),
+    (2000, 1, 'mac_roman', ("Ein E-Mail-Programm", "für Linux"), [
+        (True, "Tovano"),
+        (False, "Ein E-Mail-Programm für Linux"),
+        (False, ""),
+        (True, "Gezeichnet mit"),
+        (False, "SDL2, pixman, FreeType,"),
+        (False, "Fontconfig und cairo"),
+        (True, "Bilder gelesen mit"),
+        (False, "libpng, libjpeg und giflib"),
+        (True, "Sichere Verbindungen"),
+        (False, "OpenSSL"),
+        (True, "Gesichtsbilder"),
+        (False, "compface"),
+        (True, "Getestet mit"),
+        (False, "GoogleTest und Python"),
+        (False, ""),
+        (True, "Schriften"),
+        (False, "DejaVu- und IPA-Schriften"),
+        (False, ""),
+        (False, "Danke, dass Sie Ihre Mail"),
+        (False, "mit Tovano lesen."),
+    ]),
 ]
 
 
@@ -65,12 +114,12 @@ class Pict:
         self.op(0x0007, struct.pack('>2h', width, width))
         self.op(0x0020, struct.pack('>4h', v1, h1, v2, h2))
 
-    def text(self, v, h, words, size, bold, rgb, font=1):
+    def text(self, v, h, words, size, bold, rgb, font=1, encoding='mac_roman'):
         self.colour(rgb)
         self.op(0x0003, struct.pack('>h', font))
         self.op(0x000D, struct.pack('>h', size))
         self.op(0x0004, struct.pack('>B', 1 if bold else 0))
-        raw = words.encode('mac_roman')
+        raw = words.encode(encoding)
         self.op(0x0028, struct.pack('>2hB', v, h, len(raw)) + raw)
 
     def data(self):
@@ -87,7 +136,7 @@ def mix(a, b, t):
     return out
 
 
-def card():
+def card(font, encoding, lines):
     p = Pict(0, 0, HEIGHT, WIDTH)
     top, bottom = 0xDCE8FA, 0xFFFFFF
     for v in range(0, HEIGHT, 3):
@@ -100,8 +149,8 @@ def card():
     p.line(126, 164, 100, 128, 0x9DB9EA, 2)
     p.rrect(34, 140, 62, 166, 4, 0xF29B38)
     p.rrect(38, 144, 58, 162, 3, 0xFFFFFF, verb=0)
-    p.text(166, 36, "A desktop mail client", 10, False, 0x4A5670)
-    p.text(180, 36, "for Linux", 10, False, 0x4A5670)
+    p.text(166, 36, lines[0], 10, False, 0x4A5670, font, encoding)
+    p.text(180, 36, lines[1], 10, False, 0x4A5670, font, encoding)
     # The name above the version line, which the program draws at (230, 62).
     p.text(46, 228, "Tovano", 30, True, 0x1B2A4A)
     # The frame the credits scroll in (70 to 146 down, 264 to 484 across).
@@ -111,12 +160,12 @@ def card():
     return p.data()
 
 
-def credits():
-    height = LINE * len(CREDITS) + 4
+def credits(font, encoding, lines):
+    height = LINE * len(lines) + 4
     p = Pict(0, 0, height, CREDITS_WIDTH)
-    for i, (bold, words) in enumerate(CREDITS):
+    for i, (bold, words) in enumerate(lines):
         if words:
-            p.text(LINE * (i + 1), 10, words, 10, bold, 0x1B2A4A if bold else 0x3A4660)
+            p.text(LINE * (i + 1), 10, words, 10, bold, 0x1B2A4A if bold else 0x3A4660, font, encoding)
     return p.data()
 
 
@@ -130,11 +179,15 @@ def main():
     with open(out, 'w') as f:
         f.write("# The About window's pictures, written by about/make_about_pictures.py\n"
                 "# (change that script, not this file): 'PICT' 128 the title card,\n"
-                "# 'CrdX' 128 the credits that scroll over it.  Also its two mouse icons:\n"
+                "# 'CrdX' 128 the credits that scroll over it (Japanese at + 1000,\n"
+                "# German at + 2000).  Also its two mouse icons:\n"
                 "# 503 (a letter) and 504 (a pen), the latter shown when Command, Option\n"
                 "# and Control were held as the window opened.\n\n")
-        f.write("resource 'PICT' 128 \"About card\" purgeable {\n" + hexlines(card()) + "\n}\n\n")
-        f.write("resource 'CrdX' 128 \"About credits\" purgeable {\n" + hexlines(credits()) + "\n}\n\n")
+        for base, font, encoding, card_lines, credit_lines in LANGUAGES:
+            f.write("resource 'PICT' %d \"About card\" purgeable {\n%s\n}\n\n"
+                    % (128 + base, hexlines(card(font, encoding, card_lines))))
+            f.write("resource 'CrdX' %d \"About credits\" purgeable {\n%s\n}\n\n"
+                    % (128 + base, hexlines(credits(font, encoding, credit_lines))))
         for ident, name, png in ((503, "About letter", "compose"), (504, "About pen", "signature")):
             f.write("resource 'icns' %d \"%s\" purgeable { png \"menu_icons/%s16.png\"  "
                     "png \"menu_icons/%s32.png\" }\n" % (ident, name, png, png))

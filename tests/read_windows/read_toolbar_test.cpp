@@ -152,6 +152,39 @@ TEST_F(ReadChrome, LabelledButtonsTakeTheSampleLabelsWidth)
     }
 }
 
+// In the German set-up the Aqua buttons' labels under their icons are drawn
+// whole: every button is as wide as its label and more ("Weiterleiten",
+// "Papierkorb"), where the window has the room.
+TEST_F(ReadChrome, GermanLabelsFitTheirAquaButtons)
+{
+    Stored m = Incorporate(kNote);
+    const UInt16 was = global_gen->lng_base;
+    global_gen->lng_base = 2000;
+    WindowRef w = OpenStyled(m, 0x83, 900);
+    ASSERT_NE(w, nullptr);
+    WinRedRfc *r = WinRedRfcGet(w);
+    SetPortWindowPort(w);
+    TextFont(applFont);
+    TextSize(9);
+    int labels = 0;
+    for (SInt16 id = kRedBtnNew; id <= kRedBtnNxt; id++) {
+        if (id == kRedBtnPlc)
+            continue;
+        Str255 title;
+        GetControlTitle(r->ctl[id], title);
+        if (!title[0])
+            continue;
+        labels++;
+        const Rect b = Bounds(r->ctl[id]);
+        EXPECT_LE(StringWidth(title) + 4, b.right - b.left)
+            << std::string(reinterpret_cast<const char *>(title + 1), title[0]);
+    }
+    EXPECT_GE(labels, 8);
+    window_loop::screenshot("read_toolbar_german");
+    WinRedCls(w);
+    global_gen->lng_base = was;
+}
+
 // Without the toolbar the scroll-bar column starts at the window's top and
 // no button is left visible.
 TEST_F(ReadChrome, HiddenToolbar)

@@ -11,6 +11,7 @@
 #include "dialog_script.h"
 #include "platform/host/key_codes.h"
 #include "platform/quickdraw/quickdraw.h"
+#include "platform/system/script.h"
 #include "platform/threads/threads.h"
 #include "platform/windows/windows.h"
 #include "settings_dialogs/about_window.h"
@@ -313,3 +314,42 @@ TEST_F(AboutTest, AWindowTakenDownWithoutItsCloseIsLeftAlone)
         global_win->n_abt = 0;
     }
 }
+
+namespace {
+
+// The card's words under the envelope and the credits are the set-up's:
+// in the Japanese and German set-ups they differ from the English ones, and
+// each draws ink.
+TEST_F(AboutTest, TheCardAndTheCreditsAreInTheSetUpsLanguage)
+{
+    const Rect words{156, 30, 190, 226}, credits{70, 264, 146, 484};
+    std::vector<std::vector<UInt32>> shown;
+    for (UInt16 base : {UInt16(0), UInt16(1000), UInt16(2000)}) {
+        SCOPED_TRACE(base);
+        global_gen->lng_base = base;
+        SetSystemLanguage(base == 1000 ? langJapanese : base == 2000 ? langGerman : langEnglish);
+        WindowRef w = Open();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(YieldToAnyThread(), noErr);  // the first frame
+        Tick(4 * 20);                          // the credits' first lines in view
+        std::vector<UInt32> px = Pixels(w, words);
+        const std::vector<UInt32> strip = Pixels(w, credits);
+        for (const std::vector<UInt32> *part : {static_cast<const std::vector<UInt32> *>(&px), &strip}) {
+            int dark = 0;
+            for (UInt32 p : *part)
+                dark += (p >> 16) < 0x80 && ((p >> 8) & 0xFF) < 0x80 && (p & 0xFF) < 0xA0;
+            EXPECT_GT(dark, 20);
+        }
+        px.insert(px.end(), strip.begin(), strip.end());
+        shown.push_back(px);
+        Snap(w, "about_" + std::to_string(base));
+        WinAbtCls(w);
+    }
+    ResetSystemLanguageFromLocale();
+    global_gen->lng_base = 0;
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_NE(shown[1], shown[0]) << "Japanese";
+    EXPECT_NE(shown[2], shown[0]) << "German";
+}
+
+}  // namespace

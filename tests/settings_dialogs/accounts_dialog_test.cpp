@@ -19,6 +19,7 @@
 #include "settings_dialogs/tabbed_dialog.h"
 #include "settings_dialogs/account_pages.h"
 #include "shell/global_records.h"
+#include "platform/system/script.h"
 #include "store/preferences.h"
 #include "tests/common/iconv_text.h"
 #include "tests/platform/events/host_script.h"
@@ -104,6 +105,35 @@ TEST_F(AccountsTest, DuplicatesCountUpAndDeleteNeedsTwoCopies)
         for (size_t j = 0; j < i; j++)
             EXPECT_NE(read[i].id, read[j].id) << "every copy has a new id";
     }
+}
+
+// A duplicated account is named in the set-up's language, and its copies
+// count up the same way (the German word is the store's accounts test's: the
+// dialog has no German pages).
+TEST_F(AccountsTest, ADuplicateIsNamedInTheSetUpsLanguage)
+{
+    const UInt16 was = global_prf->lng_base;
+    const struct {
+        UInt16 base;
+        const char *copy;  // UTF-8
+    } cases[] = {{1000, "Home のコピー"}, {0, "Home_copy"}};
+    Add("Home");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.copy);
+        global_prf->lng_base = global_gen->lng_base = c.base;
+        if (c.base == 1000)
+            Japanese();
+        ASSERT_TRUE(Open());
+        ClickItem(kDlgAcoDup);
+        const std::string copy = c.base == 1000 ? Sjis(c.copy) : std::string(c.copy);
+        EXPECT_EQ(Text(kDlgAcoNam), copy);
+        ClickItem(kDlgAcoDup);
+        EXPECT_EQ(Text(kDlgAcoNam), copy + "1");
+        ClickItem(kDlgAcoCnl);
+        ASSERT_EQ(DlgAcoGet(), nullptr) << "Cancel drops the copies";
+        ResetSystemLanguageFromLocale();
+    }
+    global_prf->lng_base = global_gen->lng_base = was;
 }
 
 TEST_F(AccountsTest, NewAndDeleteSelectTheRowThatTakesThePlace)

@@ -351,7 +351,7 @@ TEST_F(WindowBase, ToolbarButtonsFitTheWindow)
         WindowRef w = WinNewWin(&r, kTitle, kWindowDocumentProc, nullptr, false, rfc);
         SInt16 button = 0, spare = 0;
         Boolean fits = false;
-        WinCtlTolClc(w, c.count, 128, 1, &button, &spare, &fits);
+        WinCtlTolClc(w, c.count, 130, 3, &button, &spare, &fits);  // "Reply": narrower than the icon
         EXPECT_EQ(button, c.button) << c.width;
         EXPECT_EQ(spare, c.spare) << c.width;
         EXPECT_EQ(bool(fits), c.fits) << c.width;
@@ -373,6 +373,16 @@ TEST_F(WindowBase, ToolbarButtonsFitTheWindow)
     EXPECT_EQ(button, StringWidth(label) + 10);
     EXPECT_TRUE(fits);
     EXPECT_EQ(WinCtlTolCts(w, false), 280);
+    // The Aqua style's labels under the icons: a label wider than the icon
+    // ("Weiterleiten") widens every button to it and 6.
+    WinCtlTolClc(w, 3, 2130, 4, &button, &spare, &fits);
+    const SInt16 labelled = button;
+    WinClsWin(w);
+    global_prf->tbr_style = 0x83;
+    w = WinNewWin(&r, kTitle, kWindowDocumentProc, nullptr, false, WinRfcNew(kWinKndRed, sizeof(WinRfc), 0));
+    WinCtlTolClc(w, 3, 2130, 4, &button, &spare, &fits);
+    ASSERT_GT(labelled - 4, 48);
+    EXPECT_EQ(button, labelled - 4);
     WinClsWin(w);
 }
 

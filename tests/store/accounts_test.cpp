@@ -423,6 +423,22 @@ TEST_F(AccountsTest, CopiesAndCopyNames)
         EXPECT_STREQ(n, c.out);
         std::free(n);
     }
+    // In the set-up's language: German and Japanese (Shift_JIS) words.
+    const struct {
+        UInt16 base;
+        const char *in, *out;
+    } words[] = {{2000, "Home", "Home_Kopie"},
+                 {2000, "Home_Kopie", "Home_Kopie1"},
+                 {2000, "Home_Kopie9", "Home_Kopie10"},
+                 {1000, "Home", "Home \x82\xCC\x83\x52\x83\x73\x81\x5B"},
+                 {1000, "Home \x82\xCC\x83\x52\x83\x73\x81\x5B", "Home \x82\xCC\x83\x52\x83\x73\x81\x5B" "1"}};
+    for (const auto &w : words) {
+        global_prf->lng_base = w.base;
+        char *n = FleAcoDupNam(w.in);
+        EXPECT_STREQ(n, w.out) << w.base;
+        std::free(n);
+    }
+    global_prf->lng_base = 0;
 }
 
 }  // namespace
