@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -37,6 +38,28 @@ using Files = std::map<std::string, std::string>;  // path in the spool -> bytes
 
 void KillAtTheLimit(int) { kill(getpid(), SIGKILL); }
 
+// Whether a sidecar ("._name": the Finder information and the resource
+// fork) is whole: the AppleDouble header and every entry it lists within
+// the file.  The file layer writes each beside itself and renames it in
+// place, so a step between two of them (a resource map made empty before
+// the resource is added) is whole too.
+bool WholeSidecar(const std::string &b)
+{
+    auto u32 = [&](size_t at) {
+        return uint32_t(uint8_t(b[at])) << 24 | uint32_t(uint8_t(b[at + 1])) << 16 |
+               uint32_t(uint8_t(b[at + 2])) << 8 | uint8_t(b[at + 3]);
+    };
+    if (b.size() < 26 || u32(0) != 0x00051607u)
+        return false;
+    const size_t entries = size_t(uint8_t(b[24])) << 8 | uint8_t(b[25]);
+    if (b.size() < 26 + 12 * entries)
+        return false;
+    for (size_t i = 0; i < entries; i++)
+        if (size_t(u32(26 + 12 * i + 4)) + u32(26 + 12 * i + 8) > b.size())
+            return false;
+    return true;
+}
+
 const RsmW kPlace{{40, 30, 300, 500}, {0, 0, 0, 0}, 7};
 const RsmW kOldPlace{{50, 20, 250, 400}, {0, 0, 0, 0}, 0};
 
@@ -46,6 +69,9 @@ struct Row {
     bool before;            // the file exists before the write
     void (*change)();       // in the child, before the write
     SInt16 (*write)();
+    // A first step of the write whose end is whole too (the content of a
+    // file that is made for its window place), or NULL.
+    SInt16 (*first)() = nullptr;
 };
 
 void AddFindSet()
@@ -84,22 +110,23 @@ void AddServer()
     global_sts->dirty = 1;
 }
 void TabWidth() { global_prf->tab_width = UInt8(global_prf->tab_width + 1); }
+void ShownHeaders() { global_pf2->shown_headers[0] ^= 0x40; }
 void Nothing() {}
 
 const Row kRows[] = {
     {"FindSets", "Fnd", true, AddFindSet, FleFndFioWrt},
-    {"FindPlaceFirst", "Fnd", false, Nothing, [] { return FleFndRscWrt(&kPlace); }},
+    {"FindPlaceFirst", "Fnd", false, Nothing, [] { return FleFndRscWrt(&kPlace); }, FleFndFioWrt},
     {"FindPlace", "Fnd", true, Nothing, [] { return FleFndRscWrt(&kPlace); }},
     {"Signatures", "Sig", true, AddSignature, FleSigFioWrt},
-    {"SignaturePlaceFirst", "Sig", false, Nothing, [] { return FleSigRscWrt(&kPlace); }},
+    {"SignaturePlaceFirst", "Sig", false, Nothing, [] { return FleSigRscWrt(&kPlace); }, FleSigFioWrt},
     {"Filters", "Fil", true, AddFilter, FleFilFioWrt},
-    {"FilterPlaceFirst", "Fil", false, Nothing, [] { return FleFilRscWrt(&kPlace); }},
+    {"FilterPlaceFirst", "Fil", false, Nothing, [] { return FleFilRscWrt(&kPlace); }, FleFilFioWrt},
     {"Nicknames", "Nic", true, AddNickname, FleNicFioWrt},
-    {"NicknamePlaceFirst", "Nic", false, Nothing, [] { return FleNicRscWrt(&kPlace); }},
+    {"NicknamePlaceFirst", "Nic", false, Nothing, [] { return FleNicRscWrt(&kPlace); }, FleNicFioWrt},
     {"PopStatus", "Sts", true, AddServer, FleStsFioWrt},
-    {"Preferences", "Pfs", true, TabWidth, FlePrfFioWrt},
+    {"Preferences", "Pfs", true, ShownHeaders, FlePrfFioWrt},
     {"PreferencesRecord", "Pfs", true, TabWidth, FlePrfRscWrt},
-    {"PreferencesRecordFirst", "Pfs", false, TabWidth, FlePrfRscWrt},
+    {"PreferencesRecordFirst", "Pfs", false, TabWidth, FlePrfRscWrt, FlePrfFioWrt},
 };
 
 class SettingsKillTest : public StoreTest, public ::testing::WithParamInterface<Row> {
@@ -168,7 +195,7 @@ protected:
     }
     // Runs the row's change and write in a child killed when a file would
     // pass `limit` bytes (0: no limit).  True when the child was killed.
-    bool Child(const Row &row, long limit)
+    bool Child(const Row &row, long limit, SInt16 (*write)() = nullptr)
     {
         const pid_t pid = fork();
         if (pid == 0) {
@@ -180,7 +207,8 @@ protected:
                 setrlimit(RLIMIT_FSIZE, &rl);
             }
             row.change();
-            _exit(row.write() == 0 ? 0 : 3);
+            global_fnd->dirty = global_sig->dirty = global_fil->dirty = global_nic->dirty = 1;
+            _exit((write ? write : row.write)() == 0 ? 0 : 3);
         }
         int status = 0;
         EXPECT_EQ(waitpid(pid, &status, 0), pid);
@@ -227,9 +255,15 @@ TEST_P(SettingsKillTest, AKillAtAnyWriteLeavesEveryFileWhole)
                   0);
     }
     const Files old = Snapshot();
+    Files middle = old;
+    if (row.first) {
+        ASSERT_FALSE(Child(row, 0, row.first));
+        middle = Snapshot();
+        Restore(old);
+    }
     ASSERT_FALSE(Child(row, 0));
     const Files fresh = Snapshot();
-    ASSERT_NE(fresh, old) << "the write changed nothing";
+    ASSERT_TRUE(fresh != old) << "the write changed nothing";
     Restore(old);
     long limit = 1;
     int kills = 0;
@@ -238,13 +272,14 @@ TEST_P(SettingsKillTest, AKillAtAnyWriteLeavesEveryFileWhole)
         Recover(row.file);
         const Files after = Snapshot();
         std::set<std::string> paths;
-        for (const Files *f : {&old, &fresh, &after})
+        for (const Files *f : std::initializer_list<const Files *>{&old, &middle, &fresh, &after})
             for (const auto &[path, bytes] : *f)
                 paths.insert(path);
         for (const std::string &path : paths) {
             auto in = [&](const Files &f) { return f.count(path) ? f.at(path) : std::string("(missing)"); };
             const std::string now = in(after);
-            EXPECT_TRUE(now == in(old) || now == in(fresh))
+            const bool sidecar = path.rfind("._", 0) == 0;
+            EXPECT_TRUE(now == in(old) || now == in(middle) || now == in(fresh) || (sidecar && WholeSidecar(now)))
                 << path << " killed at " << limit << " bytes: " << now.size() << " bytes, before "
                 << in(old).size() << ", after the write " << in(fresh).size();
             EXPECT_FALSE(after.count(path) && now.empty() && path.rfind("._", 0) != 0)
