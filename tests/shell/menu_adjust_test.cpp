@@ -16,6 +16,7 @@
 #include "shell/menu_commands.h"
 #include "shell/progress_window.h"
 #include "store/key_table.h"
+#include "store/mailboxes.h"
 #include "store/preferences.h"
 #include "tests/platform/events/host_script.h"
 #include "tests/shell/enabling_fixture.h"
@@ -241,6 +242,23 @@ TEST_F(MenuAdjust, EmptyTrashTitleJoinsTheTrashNameAndAsks)
     std::string expect(reinterpret_cast<const char *>(trash->name + 1), trash->name[0]);
     expect.append(reinterpret_cast<const char *>(word + 1), word[0]);
     EXPECT_EQ(MnuItemBytes(Bar(kMnuSpe), 1), expect);
+    // The question that asks before emptying names the Trash as the menu
+    // does, in each set-up.
+    for (UInt16 base : {UInt16(0), UInt16(1000), UInt16(2000)}) {
+        SCOPED_TRACE(base);
+        Build(base);
+        Str255 before, after;
+        GetIndString(before, SInt16(1302 - 1000 + base), 8);
+        GetIndString(after, SInt16(1302 - 1000 + base), 9);
+        const std::string question = std::string(reinterpret_cast<const char *>(before + 1), before[0]) +
+                                     std::string(reinterpret_cast<const char *>(after + 1), after[0]);
+        global_prf->lng_base = base;
+        Str63 bin;
+        FleMbxSysNam(kMbxIdnTrash, bin);  // what a store of this set-up calls it
+        ASSERT_GT(bin[0], 0);
+        const std::string name(reinterpret_cast<const char *>(bin + 1), bin[0]);
+        EXPECT_NE(question.find(name), std::string::npos) << name;
+    }
 }
 
 TEST_F(MenuAdjust, ViewSubmenuIsRebuiltForTheFrontWindow)
