@@ -246,10 +246,12 @@ TEST_F(FolderLayout, TheRulesTheTableFollows)
     Str255 title;
     GetControlTitle(fol->ctl[kFolCtlHdrAdr], title);
     EXPECT_EQ(std::string(reinterpret_cast<char *>(title + 1), title[0]), "To");
-    // Five buttons of 48 from the left; the filler takes the rest at the right.
-    EXPECT_EQ(RectText(Bounds(fol->ctl[kFolCtlNew])), "0 0 48 40");
-    EXPECT_EQ(RectText(Bounds(fol->ctl[kFolCtlChk])), "192 0 240 40");
-    EXPECT_EQ(RectText(Bounds(fol->ctl[kFolCtlFil])), "240 0 640 40");
+    // Five buttons from the left, each as wide as the widest title under its
+    // icon ("Template", 46 pixels) and 6; the filler takes the rest at the
+    // right.
+    EXPECT_EQ(RectText(Bounds(fol->ctl[kFolCtlNew])), "0 0 52 40");
+    EXPECT_EQ(RectText(Bounds(fol->ctl[kFolCtlChk])), "208 0 260 40");
+    EXPECT_EQ(RectText(Bounds(fol->ctl[kFolCtlFil])), "260 0 640 40");
     // Without toolbar and quick-filter bar the header sits at -1; the
     // mailbox column of a real mailbox has no width and no shared pixel.
     fol->barShw[kFolBarTol] = fol->barShw[kFolBarQfl] = 0;
@@ -275,7 +277,7 @@ TEST_F(FolderLayout, TheRulesTheTableFollows)
         SInt16 width;
         SInt16 button;
         UInt16 contents;
-    } cases[] = {{384, 48, 0x11A}, {370, 46, 0x11A}, {366, 45, 0x11A}, {360, 45, 0x102}, {200, 25, 0x102}};
+    } cases[] = {{416, 52, 0x11A}, {400, 50, 0x11A}, {397, 49, 0x11A}, {390, 48, 0x102}, {200, 25, 0x102}};
     w = Open(kMbxIdnInbox, 0x83);
     fol = WinFolGet(w);
     for (const Case &c : cases) {
@@ -370,7 +372,8 @@ TEST_F(FolderLayout, TheColumnsScrollSidewaysWithTheHeader)
     WinFolLstClmClc(w);
     WinCtlAdjScl(w);
     const SInt32 cw = WinBasChrWid(kFntLst);
-    EXPECT_EQ(fol->clmChr, 8 + 3 + 28 + 18 + 0 + 12 + 6);
+    // The date column's 12 characters reach into the time: shown to its end.
+    EXPECT_EQ(fol->clmChr, 8 + 3 + 28 + 18 + 0 + 18 + 6);
     EXPECT_EQ(SInt32(fol->rfc.lst.totalWidth), fol->clmChr * cw);
     ControlRef bar = fol->rfc.lst.hScroll;
     const SInt32 max = CtlLngGetMax(bar);

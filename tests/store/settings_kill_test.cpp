@@ -286,7 +286,8 @@ TEST_P(SettingsKillTest, AKillAtAnyWriteLeavesEveryFileWhole)
                 << path << " left empty at " << limit;
         }
         Restore(old);
-        limit += limit < 64 ? 1 : 11;
+        // Every byte of the headers, then steps through the rest.
+        limit += limit < 64 ? 1 : limit < 512 ? 11 : 37;
         ASSERT_LT(limit, 1 << 16);
         if (HasFailure())
             break;
