@@ -772,7 +772,7 @@ TEST_F(ReadCommands, TheStatusSubmenuActsOnTheMessageShown)
         EXPECT_EQ(inbox->dirty, c.before != c.after ? 1 : 0);
     }
     WinRedCls(w);
-    MenusResetForTesting();
+    window_loop::dropMenus();  // with the icons the menus' updates gave them
 }
 
 }  // namespace
