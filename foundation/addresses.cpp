@@ -345,6 +345,101 @@ OSErr AdsPar(PavLst *list, const char *text, SInt32 length, UInt8 expandNickname
     return 0;
 }
 
+OSErr AdsParLns(PavLst *list, const char *text, SInt32 length, UInt8 expandNicknames)
+{
+    if (list == nullptr || text == nullptr || length <= 0)
+        return 0;
+    char *copy = static_cast<char *>(std::malloc(size_t(length)));
+    if (copy == nullptr)
+        return kErrMemory;
+    std::memcpy(copy, text, size_t(length));
+    const Boolean twoByte = TxtScpTwoByte();
+    AdsFlg flags;
+    bool angle = false;
+    for (SInt32 i = 0; i < length;) {
+        const SInt32 len = TxtChrLen(copy, i, length, twoByte);
+        if (len == 1) {
+            const char c = copy[i];
+            const bool outside = flags.Outside();
+            if (outside && !angle && (c == '\r' || c == '\n'))
+                copy[i] = ',';
+            else if (outside && c == '<')
+                angle = true;
+            else if (outside && c == '>')
+                angle = false;
+            else
+                flags.Step(c);
+        }
+        i += len;
+    }
+    const OSErr err = AdsPar(list, copy, length, expandNicknames);
+    std::free(copy);
+    return err;
+}
+
+bool AdsIssMbx(const AdsEnt *entry)
+{
+    if (entry == nullptr || entry->text == nullptr || entry->address == nullptr)
+        return false;
+    const Boolean twoByte = TxtScpTwoByte();
+    // The bare address: one "@" outside quotes, text on both sides, no blank.
+    const char *a = entry->address;
+    const SInt32 n = SInt32(std::strlen(a));
+    SInt32 at = -1, ats = 0;
+    bool quote = false;
+    for (SInt32 i = 0; i < n;) {
+        const SInt32 len = TxtChrLen(a, i, n, twoByte);
+        if (len == 1) {
+            const char c = a[i];
+            if (c == '\\' && quote && i + 1 < n) {
+                i += 2;
+                continue;
+            }
+            if (c == '"')
+                quote = !quote;
+            else if (!quote && (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '<' || c == '>' ||
+                                c == ',' || c == '(' || c == ')'))
+                return false;
+            else if (!quote && c == '@') {
+                at = i;
+                ats++;
+            }
+        }
+        i += len;
+    }
+    if (ats != 1 || quote || at == 0 || at == n - 1)
+        return false;
+    // The text as written: at most one angle part, and after it nothing but
+    // blanks and comments.
+    const char *t = entry->text;
+    const SInt32 m = SInt32(std::strlen(t));
+    AdsFlg flags;
+    int angles = 0;
+    bool closed = false;
+    for (SInt32 i = 0; i < m;) {
+        const SInt32 len = TxtChrLen(t, i, m, twoByte);
+        if (len != 1) {
+            if (closed && flags.Outside())
+                return false;
+            i += len;
+            continue;
+        }
+        const char c = t[i];
+        const bool outside = flags.Outside();
+        if (outside && c == '<') {
+            if (++angles > 1)
+                return false;
+        } else if (outside && c == '>') {
+            closed = true;
+        } else if (outside && closed && c != ' ' && c != '\t' && c != '(') {
+            return false;
+        }
+        flags.Step(c);
+        i += len;
+    }
+    return true;
+}
+
 SInt32 AdsCmpTwo(const AdsEnt *a, const AdsEnt *b)
 {
     if (a == nullptr)

@@ -36,6 +36,18 @@ constexpr size_t kAdsPrtMax = 254;
 // or a length of 0.
 [[nodiscard]] OSErr AdsPar(PavLst *list, const char *text, SInt32 length, UInt8 expandNicknames);
 
+// AdsPar over a field a user writes, one address or several to a line: a
+// line end (CR or LF) outside double quotes, comments and angle brackets
+// parts two addresses as a comma does, so that two lines never run
+// together into one address.
+[[nodiscard]] OSErr AdsParLns(PavLst *list, const char *text, SInt32 length, UInt8 expandNicknames);
+
+// Whether the entry reads as one mailbox: a bare address with one "@" (outside
+// a quoted local part), text on both sides of it and no blank in it; written
+// with a display name, one angle part and nothing but blanks or a comment
+// after it.  "alice@example.orgbob@example.org" and "A <a@x>B <b@x>" do not.
+bool AdsIssMbx(const AdsEnt *entry);
+
 // Parses one address and answers its interned entry; NULL for a NULL or empty
 // text, or when memory runs out.
 AdsEnt *AdsParOne(const char *text);

@@ -55,6 +55,7 @@ constexpr SInt16 kErrReplyLong = 42;     // a multi-line reply ran far past any 
 constexpr SInt16 kErrSmtpFrom = 43;      // MAIL FROM was refused (the sender's address)
 constexpr SInt16 kErrSmtpRcpt = 44;      // RCPT TO was refused (a recipient's address)
 constexpr SInt16 kErrSmtpData = 45;      // DATA or the end of the message was refused
+constexpr SInt16 kErrBadAddress = 46;    // an entry of To, Cc or Bcc reads as no address (named): nothing was sent
 constexpr SInt16 kErrSmtpNoAnswer = 114; // the end of the message got no reply: it may have been delivered
 
 // Failures of the program's own work.

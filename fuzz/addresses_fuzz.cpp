@@ -1,7 +1,8 @@
 // Address lists from mail headers split and parsed, in the Roman and the
 // Japanese script (the first input byte picks), with and without nickname
-// expansion through a small address book; then the one-address parser on the
-// NUL-terminated text.  Entries are interned for the life of the process, so
+// expansion through a small address book, also as a field a user writes
+// (a line end parting addresses), each entry judged as a mailbox or not;
+// then the one-address parser on the NUL-terminated text.  Entries are interned for the life of the process, so
 // the inputs are kept short.
 #include <cstdint>
 #include <cstdlib>
@@ -45,6 +46,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (PavLstEmt *e = list->head; e; e = e->next) {
         const AdsEnt *a = static_cast<const AdsEnt *>(e->data);
         if (!a || !a->text || !a->address)
+            std::abort();
+    }
+    PavLstFre(list, PavLstFreEmt, 0);
+
+    list = PavLstNew(0);
+    if (AdsParLns(list, text.data(), SInt32(text.size()), expand) != 0)
+        std::abort();
+    for (PavLstEmt *e = list->head; e; e = e->next) {
+        const AdsEnt *a = static_cast<const AdsEnt *>(e->data);
+        if (!a || !a->text || !a->address)
+            std::abort();
+        // A mailbox has exactly one "@" in its bare address, and never a
+        // line end.
+        if (AdsIssMbx(a) && (std::string(a->address).find_first_of("\r\n") != std::string::npos ||
+                             std::string(a->address).find('@') == std::string::npos))
             std::abort();
     }
     PavLstFre(list, PavLstFreEmt, 0);

@@ -12,6 +12,9 @@
 #include "platform/quickdraw/quickdraw.h"
 #include "shell/font_records.h"
 #include "shell/global_records.h"
+#include "foundation/text_utils.h"
+#include "platform/system/script.h"
+#include "store/header_addresses.h"
 #include "store/header_originals.h"
 #include "store/header_lists.h"
 #include "store/header_names.h"
@@ -105,6 +108,29 @@ bool IsJpn(bool message, const char *text, SInt32 length) { return message && Kn
     if (!err)
         err = WeeInsFntSet(false, we);
     return err;
+}
+
+// The addresses of an address line written again from the original the
+// store kept beside it, each name quoted where it must be; empty when the
+// store kept none, or its script cannot hold every name of it (the stored
+// line then shows what it can).
+std::string WinRedWeeHedOrg(const char *header, SInt32 size, const MsgRcp *line, UInt16 hrp, bool japanese)
+{
+    const SInt32 next = SInt32(line->offset) + line->length + 1;
+    const char *name = global_hrp ? global_hrp->name[hrp] : nullptr;
+    std::string raw;
+    if (!name || next >= size ||
+        !FleHedOrgRaw(header + line->offset, line->length, header + next, size - next, name,
+                      japanese || TxtScpTwoByte(), &raw))
+        return std::string();
+    const SInt16 script = japanese || TxtScpTwoByte() ? smJapanese : smRoman;
+    std::string out, held;
+    for (const FleHedAdr &a : FleHedAdrPar(raw)) {
+        if (!a.name.empty() && !FleHedAdrCnv(a.name, script, &held))
+            return std::string();
+        out += (out.empty() ? "" : ", ") + FleHedAdrTxt(a, script);
+    }
+    return out;
 }
 
 }  // namespace
@@ -271,6 +297,14 @@ SInt16 WinRedWeeHedIns(WindowRef window, Handle header, WEReference we, const Pa
                 while (length > 0 && (value[length - 1] == '\r' || value[length - 1] == '\n'))
                     length--;
                 if (IsAdrFld(hrp)) {
+                    // Names read from the line as it came, where the store
+                    // kept it: one holding what parts or makes addresses
+                    // is shown quoted, never as an address of its own.
+                    const std::string kept = WinRedWeeHedOrg(*header, size, line, hrp, japanese);
+                    if (!kept.empty()) {
+                        value = kept.data();
+                        length = SInt32(kept.size());
+                    }
                     err = WinRedWeeInsHedAdr(value, length, width + 1, record->hed_rng, &inserted, we, japanese);
                 } else {
                     err = WinRedWeeInsMid(value, length, width + 1, record->hed_rng, &inserted, we);

@@ -19,6 +19,11 @@
 #include "shell/menu_commands.h"
 #include "shell/menu_dispatch.h"
 #include "shell/sounds.h"
+#include "foundation/addresses.h"
+#include "foundation/text_utils.h"
+#include "platform/system/script.h"
+#include "store/header_addresses.h"
+#include "store/kept_addresses.h"
 #include "store/preferences.h"
 #include "store/store_reports.h"
 #include "store/toc_lookups.h"
@@ -148,10 +153,17 @@ UInt8 WinRedWeeClkMid(WindowRef window, Point where)
     SndTmePly(FOUR_CHAR_CODE("btnp"));
     if (Dragged(window, where))
         return 0;
-    if (hit.kind == WinRedLnk::kId)
+    if (hit.kind == WinRedLnk::kId) {
         WinRedOpnMid(hit.text.c_str());
-    else
-        CmdCmp(nullptr, 0, hit.text.c_str(), nullptr, nullptr, OwnMailbox(record));
+        return 1;
+    }
+    // The name as the sender wrote it where the shown text lost letters of
+    // it (store/kept_addresses.h).
+    const AdsEnt *shown = AdsParOne(hit.text.c_str());
+    FleHedAdr kept;
+    if (shown && shown->address && FleHedAdrKep(record->smr, shown->address, &kept) && !kept.name.empty())
+        hit.text = FleHedAdrTxt(kept, TxtScpTwoByte() ? smJapanese : smRoman);
+    CmdCmp(nullptr, 0, hit.text.c_str(), nullptr, nullptr, OwnMailbox(record));
     return 1;
 }
 

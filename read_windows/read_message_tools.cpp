@@ -12,6 +12,9 @@
 #include "shell/mailbox_menus.h"
 #include "shell/tool_window_hooks.h"
 #include "shell/window_hooks.h"
+#include "platform/system/script.h"
+#include "store/header_addresses.h"
+#include "store/kept_addresses.h"
 #include "store/mailboxes.h"
 #include "store/message_scripts.h"
 #include "store/tables_of_contents.h"
@@ -66,6 +69,23 @@ void WinRedNicAddSmr(const TocSmr *smr)
         return;
     std::string name = WinRedNicAddNam(from->name);
     const char *text = from->text;
+    // A name whose letters the store's text lost is taken as the sender
+    // wrote it: in the set-up's text when that holds it, else as encoded
+    // words, as the nickname file keeps such names.
+    FleHedAdr kept;
+    std::string written;
+    if (from->address && FleHedAdrKep(smr, from->address, &kept) && !kept.name.empty()) {
+        const SInt16 script = TxtScpTwoByte() ? smJapanese : smRoman;
+        std::string held;
+        name = FleHedAdrCnv(kept.name, script, &held)
+                   ? WinRedNicAddNam(held.c_str())
+                   : WinRedNicAddNam(std::string(from->address, std::strcspn(from->address, "@")).c_str());
+        written = FleHedAdrTxt(kept, script);
+        Str255 pascal{};
+        PavMscC2P(pascal, name.c_str());
+        WinNicHokMnuFleNew(WinNicHokFnd(true), name.empty() ? nullptr : pascal, written.c_str());
+        return;
+    }
     // The nicknames keep the program's text, which in a Roman set-up has no
     // form for the Shift_JIS a Japanese letter's sender is kept in: the
     // name goes into the address text as encoded words (which the nickname

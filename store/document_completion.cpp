@@ -9,6 +9,7 @@
 #include "foundation/memory_utils.h"
 #include "store/nickname_words.h"
 #include "store/signatures.h"
+#include "store/store_reports.h"
 #include "store/template_parameters.h"
 
 namespace {
@@ -69,18 +70,27 @@ int FleWegAdsCmpAdr(void *a, void *b)
 }
 
 // Parses one address field of the send copy into the list (nicknames
-// expanded) and rewrites it as the addresses that were added.
-SInt16 FleWegAdrOneFld(PavLst *list, WegEmt *e)
+// expanded, a line end parting two addresses) and rewrites it as the
+// addresses that were added.  With `recipients`, an entry typed there that
+// reads as no mailbox stops the send: kErrBadAddress, the entry named.
+SInt16 FleWegAdrOneFld(PavLst *list, WegEmt *e, bool recipients)
 {
     Handle text = FleWegGetSchTxt(e);
     if (!text || GetHandleSize(text) == 0)
         return 0;
     PavLstEmt *before = list->tail;
-    if (AdsPar(list, *text, SInt32(GetHandleSize(text)), 1) != noErr)
+    if (AdsParLns(list, *text, SInt32(GetHandleSize(text)), 1) != noErr)
         return kErrMemory;
     PavLst added{};
     added.head = before ? before->next : list->head;
     added.tail = added.head ? list->tail : nullptr;
+    for (const PavLstEmt *l = recipients ? added.head : nullptr; l; l = l->next) {
+        const auto *ads = static_cast<const AdsEnt *>(l->data);
+        if (!AdsIssMbx(ads) && !FleNicAdsIss(ads)) {
+            DlgInfSetPrmTxt(ads && ads->text ? ads->text : "");
+            return kErrBadAddress;
+        }
+    }
     Handle h = NewHandle(0);
     if (!h)
         return kErrMemory;
@@ -177,10 +187,10 @@ SInt16 FleWegAdrGet(PavLst *list, Weg *doc)
     SInt16 err = 0;
     for (SInt16 kind : kWegAdrKinds)
         if (WegEmt *e = FleWegFndBid(doc, kind); e && !err)
-            err = FleWegAdrOneFld(list, e);
+            err = FleWegAdrOneFld(list, e, true);
     if (WegEmt *e = FleWegFndBid(doc, kWegRplCts); e && !err) {
         PavLst *scratch = PavLstNew(0);
-        err = scratch ? FleWegAdrOneFld(scratch, e) : kErrMemory;
+        err = scratch ? FleWegAdrOneFld(scratch, e, false) : kErrMemory;
         if (scratch)
             PavLstFre(scratch, PavLstFreEmt, 0);
     }

@@ -33,9 +33,12 @@ constexpr SInt16 kWegAddFrmAll = 3;  // the From line in any case
 
 // Collects the recipients of the send job's copy of a document into `list`
 // (of AdsEnt): the To, Cc and Bcc contents are parsed with nicknames
-// expanded and each rewritten as the addresses it gave, two per line; the
+// expanded, a line end parting addresses as a comma does, and each
+// rewritten as the addresses it gave, two per line; an entry there that
+// reads as no mailbox (AdsIssMbx; a nickname's own addresses aside) stops
+// it with kErrBadAddress and the entry as the pending report text.  The
 // Reply-To contents are rewritten the same way but add no recipient.  The
 // list is then sorted and each mailbox kept once (bare addresses compared
-// with ASCII case ignored).  0, kErrMemory, or
+// with ASCII case ignored).  0, kErrMemory, kErrBadAddress, or
 // kErrNoRecipient when there is none.
 [[nodiscard]] SInt16 FleWegAdrGet(PavLst *list, Weg *doc);

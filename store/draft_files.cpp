@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "foundation/addresses.h"
 #include "foundation/file_streams.h"
@@ -12,6 +13,7 @@
 #include "store/attachment_decoders.h"
 #include "store/element_scripts.h"
 #include "store/file_fields.h"
+#include "store/header_addresses.h"
 #include "store/mailboxes.h"
 #include "store/safe_rewrite.h"
 #include "store/spool_folder.h"
@@ -322,11 +324,15 @@ SInt16 FleWegSmrGen(const Weg *doc, TocSmr *smr)
     const WegEmt *to = FleWegFndBid(doc, kWegTo);
     Handle toText = FleWegGetTxt(to);
     smr->addr = nullptr;
+    // The script the list draws the address in: its field's, or the one a
+    // name written as encoded words is shown in, decoded.
+    SInt16 adrScript = to ? FleWegSptGet(to) : SInt16(smRoman);
     if (toText) {
         char *text = HdlTxt(toText, -1);
         if (!text)
             return kErrMemory;
-        smr->addr = AdsParOne(text);
+        std::string shown;
+        smr->addr = FleHedAdrShw(text, &adrScript, &shown) ? AdsParOne(shown.c_str()) : AdsParOne(text);
         std::free(text);
     }
     char *subject = HdlTxt(FleWegGetTxt(FleWegFndBid(doc, kWegSubject)), '\r');
@@ -352,7 +358,7 @@ SInt16 FleWegSmrGen(const Weg *doc, TocSmr *smr)
     smr->flags |= kSmrSptKnown;
     if (FleWegSptGet(FleWegFndBid(doc, kWegSubject)) == smJapanese)
         smr->flags |= kSmrSubSjs;
-    if (to && FleWegSptGet(to) == smJapanese)
+    if (adrScript == smJapanese)
         smr->flags |= kSmrAdrSjs;
     Toc *toc = smr->owner ? smr->owner : DrfToc();
     if (toc)

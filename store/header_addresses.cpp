@@ -1,6 +1,7 @@
 #include "store/header_addresses.h"
 
 #include <cstring>
+#include <vector>
 
 #include "foundation/charset_text.h"
 #include "foundation/encoded_words.h"
@@ -236,22 +237,40 @@ std::string Quoted(const std::string &name, SInt16 script)
     return out + "\"";
 }
 
-// The name as UTF-8 B words of at most 75 characters, parted by blanks, no
-// word splitting a character.
+// The name as UTF-8 B words of at most 75 characters: the whole name in
+// one word when it fits, else its blank-parted words gathered into as few
+// words as hold them, the name's blank standing between two words (a
+// reader such as python3's email package takes it for the name's own), and
+// only a word too long for one split, never inside a character.
 std::string Words(const std::string &utf8)
 {
     constexpr size_t kPiece = 45;  // bytes of text in one word: 60 of base64
-    std::string out;
-    for (size_t i = 0; i < utf8.size();) {
-        size_t n = std::min(kPiece, utf8.size() - i);
-        while (n > 1 && i + n < utf8.size() && (UInt8(utf8[i + n]) & 0xC0) == 0x80)
-            n--;
-        char encoded[4 * ((kPiece + 2) / 3) + 1];
-        if (!out.empty())
-            out += ' ';
-        out += "=?UTF-8?B?" + std::string(FleEncB64Str(utf8.data() + i, SInt16(n), encoded)) + "?=";
-        i += n;
+    std::vector<std::string> pieces;
+    for (size_t start = 0; start < utf8.size();) {
+        if (utf8[start] == ' ') {
+            start++;
+            continue;
+        }
+        const size_t end = std::min(utf8.find(' ', start), utf8.size());
+        const std::string word = utf8.substr(start, end - start);
+        if (!pieces.empty() && pieces.back().size() + 1 + word.size() <= kPiece)
+            pieces.back() += " " + word;
+        else
+            pieces.push_back(word);
+        start = end;
     }
+    std::string out;
+    for (const std::string &piece : pieces)
+        for (size_t i = 0; i < piece.size();) {
+            size_t n = std::min(kPiece, piece.size() - i);
+            while (n > 1 && i + n < piece.size() && (UInt8(piece[i + n]) & 0xC0) == 0x80)
+                n--;
+            char encoded[4 * ((kPiece + 2) / 3) + 1];
+            if (!out.empty())
+                out += ' ';
+            out += "=?UTF-8?B?" + std::string(FleEncB64Str(piece.data() + i, SInt16(n), encoded)) + "?=";
+            i += n;
+        }
     return out;
 }
 
@@ -345,4 +364,56 @@ std::string FleHedAdrTxt(const FleHedAdr &address, SInt16 script)
     else
         name = Quoted(name, script);
     return address.address.empty() ? name : name + " <" + address.address + ">";
+}
+
+bool FleHedAdrShw(const std::string &text, SInt16 *script, std::string *shown)
+{
+    if (text.find("=?") == std::string::npos)
+        return false;
+    const std::vector<FleHedAdr> all = FleHedAdrPar(text);
+    if (all.empty() || all[0].name.empty())
+        return false;
+    // Encoded words in the name: its decoded form differs from the text.
+    const size_t close = text.find('<');
+    const std::string before = text.substr(0, close == std::string::npos ? text.size() : close);
+    if (before.find("=?") == std::string::npos)
+        return false;
+    for (const SInt16 s : {*script, SInt16(*script == smJapanese ? smRoman : smJapanese)}) {
+        std::string held;
+        if (FleHedAdrCnv(all[0].name, s, &held)) {
+            *script = s;
+            *shown = FleHedAdrTxt(all[0], s);
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string FleHedAdrLst(const std::vector<FleHedAdr> &addresses, SInt16 *script)
+{
+    auto holdsAll = [&addresses](SInt16 s) {
+        std::string held;
+        for (const FleHedAdr &a : addresses)
+            if (!a.name.empty() && !FleHedAdrCnv(a.name, s, &held))
+                return false;
+        return true;
+    };
+    const SInt16 other = *script == smJapanese ? smRoman : smJapanese;
+    if (!holdsAll(*script) && holdsAll(other))
+        *script = other;
+    std::string out;
+    for (const FleHedAdr &a : addresses)
+        out += (out.empty() ? "" : ", ") + FleHedAdrTxt(a, *script);
+    return out;
+}
+
+bool FleHedTxtCnv(std::string_view raw, SInt16 *script, std::string *text)
+{
+    const std::string utf8 = FleHedTxtUtf(raw);
+    for (const SInt16 s : {*script, SInt16(*script == smJapanese ? smRoman : smJapanese)})
+        if (FleHedAdrCnv(utf8, s, text)) {
+            *script = s;
+            return true;
+        }
+    return false;
 }

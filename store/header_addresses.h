@@ -41,3 +41,20 @@ bool FleHedAdrCnv(const std::string &utf8, SInt16 script, std::string *text);
 // holds anything but words of letters, digits and the characters a word may
 // hold, and as UTF-8 encoded words when the script cannot hold it.
 std::string FleHedAdrTxt(const FleHedAdr &address, SInt16 script);
+
+// The first address of `text` (an address field's text in `*script`, a
+// name in it written as encoded words) as a list shows it: the name decoded
+// and written as FleHedAdrTxt writes it, in `*script` when that holds it,
+// else in the other script (*script changed).  False when the address's
+// name holds no encoded word or neither script holds it.
+bool FleHedAdrShw(const std::string &text, SInt16 *script, std::string *shown);
+
+// The addresses as a field writes them, parted by ", ": in `*script` when
+// it holds every name, else in the other script when that one does
+// (*script changed), else in `*script`, a name it lacks as encoded words.
+std::string FleHedAdrLst(const std::vector<FleHedAdr> &addresses, SInt16 *script);
+
+// An unstructured value as it came (a subject), decoded, in `*script` when
+// that holds it, else in the other script (*script changed); false when
+// neither does.
+bool FleHedTxtCnv(std::string_view raw, SInt16 *script, std::string *text);

@@ -19,6 +19,7 @@
 #include "store/document_completion.h"
 #include "store/draft_files.h"
 #include "store/element_scripts.h"
+#include "store/header_addresses.h"
 #include "store/header_originals.h"
 #include "store/header_lists.h"
 #include "store/message_files.h"
@@ -379,10 +380,25 @@ SInt16 FleWegNewSagNml(Weg *doc, const TocSmr *smr)
             n--;
         }
         err = FleWegNewParKnd(doc, p.kind);
-        // A line whose Latin-1 words the store's Shift_JIS could not hold
-        // goes again as its original has them, kept in Mac Roman.
-        std::string original;
+        // A line whose letters the store's text lost (Latin-1 in Shift_JIS,
+        // Greek in Mac Roman, "ø" in either) goes again as its original
+        // has them, in the script that holds them: a name neither holds as
+        // encoded words, which go out as the name.
+        std::string original, text;
         const SInt32 next = SInt32(rcp->offset) + SInt32(rcp->length) + 1;
+        const bool stored = japanese || TxtScpTwoByte();
+        SInt16 script = stored ? smJapanese : smRoman;
+        if (!err && p.name && next < size &&
+            FleHedOrgRaw(*header + rcp->offset, rcp->length, *header + next, size - next, p.name, stored, &original) &&
+            (p.kind == kWegSubject ? FleHedTxtCnv(original, &script, &text)
+                                   : !(text = FleHedAdrLst(FleHedAdrPar(original), &script)).empty())) {
+            WegEmt *field = FleWegFndBid(doc, p.kind);
+            err = FleWegTxtSetCpy(field, text.data(), SInt32(text.size()));
+            FleWegSptSet(field, script);
+            continue;
+        }
+        // A subject neither script holds: in Mac Roman where that holds more
+        // of it than the store's text.
         if (!err && p.name && next < size &&
             FleHedOrgMac(*header + rcp->offset, rcp->length, *header + next, size - next, p.name, &original)) {
             WegEmt *field = FleWegFndBid(doc, p.kind);

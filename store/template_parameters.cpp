@@ -490,6 +490,35 @@ bool FleWegPrmMac(Handle *out, UInt8 code, const FleWegCnvCtx *ctx, SInt16 *err)
     return true;
 }
 
+// Whether the parameter object at `at` of a body stands alone on a line
+// after a field's label ("Cc: ") and takes addresses (To, Cc): its line,
+// line end included, is [*from, *to).
+bool FleWegPrmLblEmp(const WegEmt *element, SInt32 at, UInt8 code, SInt32 *from, SInt32 *to)
+{
+    if (element->isTitle || element->kind != kWegBody || (code != kWeePrmTo && code != kWeePrmCc))
+        return false;
+    const char *text = *element->text;
+    const SInt32 size = SInt32(GetHandleSize(element->text));
+    SInt32 start = at;
+    while (start > 0 && text[start - 1] != '\r')
+        start--;
+    if (at - start < 3 || text[at - 1] != ' ' || text[at - 2] != ':')
+        return false;
+    for (SInt32 k = start; k < at - 2; k++)
+        if (text[k] == ':' || text[k] == ' ' || text[k] == 0x01)
+            return false;
+    SInt32 end = at + 1;
+    if (end < size && text[end] != '\r')
+        return false;
+    if (end < size)
+        end++;
+    else if (start > 0)
+        start--;  // the last line: the line end before it goes
+    *from = start;
+    *to = end;
+    return true;
+}
+
 }  // namespace
 
 SInt16 FleWegCnvTep_conv(WegEmt *element, const FleWegCnvCtx *ctx)
@@ -540,10 +569,20 @@ SInt16 FleWegCnvTep_conv(WegEmt *element, const FleWegCnvCtx *ctx)
         }
         if (err)
             break;
+        const UInt8 code = UInt8(**data);
         DisposeHandle(data);
         PavLstDel(element->objects, object, PavLstFreEmt);
         object = next;
         const SInt32 n = exp ? SInt32(GetHandleSize(exp)) : 0;
+        SInt32 from = 0, to = 0;
+        if (n == 0 && FleWegPrmLblEmp(element, i, code, &from, &to)) {
+            // A quoted header line ("Cc: ") whose field the message lacks
+            // is left out whole.
+            if (Munger(element->text, from, nullptr, to - from, "", 0) < 0)
+                err = kErrMemory;
+            i = from;
+            continue;
+        }
         if (!err && japanese && FleWegSptGet(element) != smJapanese && FleWegIssHgh(exp))
             err = FleWegSptSjs(element, &i);
         if (Munger(element->text, i, nullptr, 1, exp ? *exp : "", n) < 0)

@@ -61,16 +61,20 @@ void HedWrdQup(const std::vector<std::string> &chars, const std::string &opener,
         return q;
     };
     // The run starts a continuation line when its first word (or a dozen
-    // characters of it) would not fit on this one.
-    size_t first = 0, widest = 0;
+    // characters of it) would not fit on this one; a run that one word
+    // holds, when the whole of it would not.
+    size_t first = 0, widest = 0, whole = 0;
     bool firstWord = true;
     for (const std::string &ch : chars) {
         const size_t size = encoded(ch).size();
         widest = std::max(widest, size);
+        whole += size;
         firstWord = firstWord && ch != " ";
         if (firstWord)
             first += size;
     }
+    if (whole <= full)
+        first = whole;
     size_t room = std::min(full, HedRoom(out, overhead, std::min(std::max<size_t>(first, 12), full)));
     if (room < widest)  // not even one character fits here
         room = full;
@@ -158,7 +162,10 @@ void HedWrdJis(std::string text, std::string *out)
 {
     const size_t overhead = (sizeof kJisOpener - 1) + (sizeof kCloser - 1);
     const size_t full = (kHedWrdMax - overhead) / 4 * 3;
-    size_t first = std::min(full, HedRoom(out, overhead, 16) / 4 * 3);
+    // The run starts a continuation line when it would not fit whole on
+    // this one (a run longer than a word: its first 16 characters).
+    const size_t whole = 4 * ((text.size() + 2) / 3);
+    size_t first = std::min(full, HedRoom(out, overhead, whole <= kHedWrdMax - overhead ? whole : 16) / 4 * 3);
     if (first < 9)  // no room even for one character with its escapes
         first = full;
     bool folded = false;
@@ -168,6 +175,53 @@ void HedWrdJis(std::string text, std::string *out)
             *out += '\r';
         folded = true;
         *out += kJisOpener + std::string(FleEncB64Str(piece.data(), SInt16(piece.size()), encoded)) + kCloser;
+    }
+}
+
+// The text (a name or a quoted string of an address list) as encoded
+// words: as many of its blank-parted words as go in one word where it
+// stands (on this line, or on the next when a fold can go before it), the
+// rest the same way, a blank standing between two words where a fold may
+// go.  A reader such as python3's email package takes a blank between two
+// encoded words of a name for the name's own, so the name reads back as
+// written, no word cut in two (only a word too long for one encoded word
+// is).  The two-byte runs of ISO-2022-JP text hold no blank.
+void HedWrdEach(const std::string &text, void (*encode)(std::string, std::string *), std::string *out)
+{
+    std::vector<std::string> words;
+    bool twoByte = false;
+    size_t start = 0;
+    for (size_t i = 0; i <= text.size(); i++) {
+        if (i < text.size() && text[i] == '\x1B' && i + 2 < text.size()) {
+            twoByte = text[i + 1] == '$';
+            i += 2;
+            continue;
+        }
+        if (i < text.size() && (twoByte || !IsBlank(text[i])))
+            continue;
+        if (i > start)
+            words.push_back(text.substr(start, i - start));
+        start = i + 1;
+    }
+    // Whether the piece goes in one word after `line` (the current line,
+    // the blank before the piece included).
+    auto oneWord = [encode](const std::string &line, const std::string &piece) {
+        std::string probe = line;
+        encode(piece, &probe);
+        const size_t at = probe.find("=?", line.size() > 0 ? line.size() - 1 : 0);
+        return at != std::string::npos && probe.find('\r', at) == std::string::npos;
+    };
+    for (size_t k = 0; k < words.size();) {
+        if (k > 0)
+            *out += ' ';
+        const size_t cr = out->rfind('\r');
+        const std::string line = cr == std::string::npos ? *out : out->substr(cr);
+        std::string piece = words[k];
+        size_t next = k + 1;
+        while (next < words.size() && oneWord(line, piece + " " + words[next]))
+            piece += " " + words[next++];
+        encode(piece, out);
+        k = next;
     }
 }
 
@@ -299,7 +353,7 @@ void HedLin(const std::string &line, bool address, bool (*special)(char), void (
                 encode(text, out);
                 *out += ')';
             } else {
-                encode(text, out);
+                HedWrdEach(text, encode, out);
             }
             i = runEnd;
             continue;
@@ -316,7 +370,10 @@ void HedLin(const std::string &line, bool address, bool (*special)(char), void (
                 break;
             runEnd = end;
         }
-        encode(line.substr(i, runEnd - i), out);
+        if (address)
+            HedWrdEach(line.substr(i, runEnd - i), encode, out);
+        else
+            encode(line.substr(i, runEnd - i), out);
         i = runEnd;
     }
 }

@@ -6,8 +6,12 @@
 // encoded word) becomes encoded words as a whole, so that every
 // encoded word stands as a token of its own: a reader decodes it in an
 // address field too, and the plain words around it (addresses, commas) stay
-// as they are.  A run too long for one word is split into several, each
-// decodable alone, between which a single CR marks a fold.  In a value with
+// as they are.  In an address list such a run (or a quoted name) goes in
+// one word when one holds it, else parted only at its blanks, a blank
+// standing between two words, so that a name reads back with its blanks
+// where they were and no word split.  A
+// run too long for one word is split into several, each decodable alone,
+// between which a single CR marks a fold.  In a value with
 // encoded words a plain word that would pass the line's end folds before
 // its blank as well; a value without any is left as it is.
 #pragma once

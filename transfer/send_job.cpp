@@ -96,6 +96,24 @@ Toc *MbxTocOfIdn(UInt16 id)
     return mbx ? FleTocFndBid(mbx) : nullptr;
 }
 
+// Whether the text is one Message-ID as the program writes them: "<", a
+// local part, "@", a domain, ">", nothing else (a draft's text is never
+// trusted further).
+bool ThrCmdSndMidIss(const std::string &id)
+{
+    if (id.size() < 5 || id.size() >= kTxtMidMax || id.front() != '<' || id.back() != '>')
+        return false;
+    const size_t at = id.find('@');
+    if (at == std::string::npos || at < 2 || at + 2 >= id.size() || id.find('@', at + 1) != std::string::npos)
+        return false;
+    for (size_t i = 1; i + 1 < id.size(); i++) {
+        const UInt8 c = UInt8(id[i]);
+        if (c <= ' ' || c >= 0x7F || c == '<' || c == '>')
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 WindowRef CmdSnd(PavLst *summaries, SInt16 mode)
@@ -261,6 +279,8 @@ SInt16 ThrCmdSndEnt(WindowRef window, TocSmr *smr, Boolean *filed)
     smr->flags &= kSndMskNow;
     if (!err)
         smr->flags = (smr->flags | kSmrSent) & kSndMskQueued;
+    else if (err == kErrSmtpNoAnswer)
+        ThrCmdSndEnt_unsure(smr, doc);
     SmrRdwRow(smr);
     if (!err)
         *filed = ThrCmdSndEnt_success(smr, doc);
@@ -291,9 +311,19 @@ SInt16 ThrCmdSndSnd(WindowRef window, TocSmr *smr, Weg *doc)
     char mailer[256];
     SndMailerVal(mailer, sizeof(mailer));
     const GenMsg gen{msg->multipart, eightBit, SInt16(charset), mailer};
+    // A message that may have arrived once goes again under the id it had.
+    std::string kept;
+    if (const WegEmt *id = FleWegFndBid(doc, kGenMessageId + 1); id && id->text)
+        kept.assign(*id->text, size_t(GetHandleSize(id->text)));
     ThrCmdSndHedDel(doc);
     if (SInt16 err = ThrCmdSndHed(doc, &gen, msg->boundary))
         return err;
+    if (WegEmt *id = FleWegFndBid(doc, kGenMessageId + 1); id && id->text && ThrCmdSndMidIss(kept)) {
+        SetHandleSize(id->text, Size(kept.size()));
+        if (MemError() != noErr)
+            return kErrMemory;
+        std::memcpy(*id->text, kept.data(), kept.size());
+    }
     Weg *copy = nullptr;
     if (SInt16 err = FleWegGenSchAll(&copy, doc))
         return err;
@@ -329,6 +359,20 @@ SInt16 ThrCmdSndSnd(WindowRef window, TocSmr *smr, Weg *doc)
         PavLstFre(list, PavLstFreEmt, 0);
     FleWegFreAll(copy);
     return err;
+}
+
+void ThrCmdSndEnt_unsure(TocSmr *smr, Weg *doc)
+{
+    // Sent again by itself, the message could reach its readers twice: it
+    // leaves the queue, and only the user sends it again.
+    smr->flags &= kSndMskQueued;
+    // The draft keeps the Message-ID it went with, so that a copy sent again
+    // is known for the same message.  Its window (Send Now) keeps the user's
+    // own document: that one is saved over the draft before a send.
+    if (WinWrtHokFnd(kWrtModDrf, smr, nullptr))
+        return;
+    if (SInt16 err = WinWrtHokMnuFleSavSav(doc, smr, kWrtModDrf, nullptr))
+        DlgInfNew(kDlgInfKndCau, err, nullptr);
 }
 
 Boolean ThrCmdSndEnt_success(TocSmr *smr, Weg *doc)

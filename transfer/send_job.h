@@ -6,7 +6,10 @@
 // walk stops at the first message that fails.
 //
 // The draft leaves the Draft mailbox only once its sent copy is filed; a
-// filing that fails is reported and the draft stays, marked sent.
+// filing that fails is reported and the draft stays, marked sent.  A draft
+// whose end of data got no answer may have arrived: it leaves the queue and
+// keeps the Message-ID it went with, which it goes with again when the user
+// sends it.
 #pragma once
 
 #include "foundation/lists.h"
@@ -50,8 +53,13 @@ void *ThrCmdSnd(void *window);
 // Draft mailbox and is freed.
 [[nodiscard]] SInt16 ThrCmdSndEnt(WindowRef window, TocSmr *smr, Boolean *filed);
 // Prepares the sending copy of the document (its generated fields renewed
-// in the document itself) and runs the SMTP dialogue.  0 or the code.
+// in the document itself, a Message-ID it already holds kept) and runs the
+// SMTP dialogue.  0 or the code.
 [[nodiscard]] SInt16 ThrCmdSndSnd(WindowRef window, TocSmr *smr, Weg *doc);
+// After an end of data that got no answer: the draft leaves the queue and,
+// unless a compose window holds it, is saved with the header fields it
+// went with (its Message-ID among them).
+void ThrCmdSndEnt_unsure(TocSmr *smr, Weg *doc);
 // The filing after a successful send; true when the sent copy was filed
 // (the summary is then freed).
 [[nodiscard]] Boolean ThrCmdSndEnt_success(TocSmr *smr, Weg *doc);

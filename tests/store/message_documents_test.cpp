@@ -186,7 +186,10 @@ TEST_F(MessageDocumentsTest, RepliesAndForwardsOfPythonsTestMessagesAgreeWithIts
         const size_t at = body.find("\rMessage-ID: "), end = body.find("\r\r", at);
         ASSERT_NE(at, std::string::npos);
         EXPECT_EQ(Unfolded(body.substr(at + 13, end - at - 13)), mid);
-        EXPECT_EQ(body.substr(0, 30), "------- Forwarded Message\rTo: ");
+        EXPECT_EQ(body.substr(0, 26), "------- Forwarded Message\r");
+        // A field the message lacks is no line of the forward.
+        EXPECT_EQ(body.find("\rTo: \r"), std::string::npos);
+        EXPECT_EQ(body.find("\rCc: \r"), std::string::npos);
     }
     EXPECT_GT(subjects, 20);
     // The Cc of a reply to all: To and Cc once each, without our address.
@@ -256,7 +259,7 @@ TEST_F(MessageDocumentsTest, AForwardCarriesTheHeadersAndTheBody)
     EXPECT_EQ(PtrToHand("hi\r", &body, 3), noErr);
     ASSERT_EQ(FleWegCnvTep(doc_, smr, body, &forward, true), 0);
     EXPECT_EQ(Text(doc_, kWegSubject), "Fwd: Lunch");
-    EXPECT_EQ(Text(doc_, kWegBody), "------- Forwarded Message\rTo: t@example.org\rCc: \rSubject: Lunch\r"
+    EXPECT_EQ(Text(doc_, kWegBody), "------- Forwarded Message\rTo: t@example.org\rSubject: Lunch\r"
                                     "From: Ann Lee <ann@example.org>\rDate: Mon, 14 Dec 2026 10:00:00 +0000\r"
                                     "Message-ID: <2@example.org>\r\rhi\r\r------- End of Forwarded Message");
     EXPECT_EQ(Text(doc_, kWegTo), "");

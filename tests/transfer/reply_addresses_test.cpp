@@ -7,25 +7,37 @@
 // the tests' aiosmtpd and read back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "compose_windows/compose_saving.h"
 #include "compose_windows/compose_window.h"
 #include "foundation/addresses.h"
+#include "foundation/text_utils.h"
 #include "platform/host/host.h"
+#include "platform/system/bits.h"
 #include "platform/system/script.h"
+#include "platform/text_engine/text_engine.h"
+#include "platform/quickdraw/quickdraw.h"
+#include "shell/message_window_records.h"
+#include "shell/read_window_record.h"
+#include "shell/window_base.h"
 #include "shell/menu_commands.h"
 #include "store/element_scripts.h"
 #include "store/header_addresses.h"
+#include "store/message_scripts.h"
 #include "store/nicknames.h"
+#include "store/preferences.h"
 #include "store/templates.h"
 #include "tests/common/hex.h"
 #include "tests/common/iconv_text.h"
 #include "tests/common/required_tools.h"
 #include "tests/common/run_tool.h"
+#include "tests/platform/events/host_script.h"
 #include "tests/scratch_folder.h"
 #include "tests/transfer/mail_reader.h"
 #include "tests/transfer/pop3_servers.h"
@@ -175,7 +187,7 @@ TEST(ReplyAddressTable, OddInputStaysInItsAddress)
 }
 
 // Items of the Edit and Message menus, as the menu table numbers them.
-constexpr UInt32 kPaste = 19, kReply = 51, kReplyAll = 53, kAddSender = 84;
+constexpr UInt32 kPaste = 19, kReply = 51, kReplyAll = 53, kSendAgain = 55, kAddSender = 84;
 
 class ReplyWindows : public SendStoreTest {
 protected:
@@ -228,6 +240,93 @@ protected:
         while (!out.empty() && out.back() == '\n')
             out.pop_back();
         return out == "ok" ? out : out + "\nsent:\n" + sent;
+    }
+    // The read window shows the formatted header with To, Cc and From, for
+    // as long as the record lives.
+    struct AddressHeadersShown {
+        UInt8 format = global_prf->red_fmt_header;
+        std::vector<UInt8> shown;
+        AddressHeadersShown()
+        {
+            global_prf->red_fmt_header = 1;
+            if (!global_pf2)
+                return;
+            shown.assign(global_pf2->shown_headers, global_pf2->shown_headers + sizeof global_pf2->shown_headers);
+            for (long f : {0, 1, 4})
+                BitSet(global_pf2->shown_headers, f);
+        }
+        ~AddressHeadersShown()
+        {
+            global_prf->red_fmt_header = format;
+            if (global_pf2 && !shown.empty())
+                std::copy(shown.begin(), shown.end(), global_pf2->shown_headers);
+        }
+    };
+    // The mailboxes of a sent message's field, as python3 reads them.
+    static Mailboxes SentField(const std::string &sent, const std::string &name)
+    {
+        const size_t start = sent.compare(0, name.size() + 2, name + ": ") == 0
+                                 ? 0
+                                 : sent.find("\r\n" + name + ": ") + 2;
+        if (start == std::string::npos + 2)
+            return {};
+        size_t end = start;
+        while ((end = sent.find("\r\n", end)) != std::string::npos && (sent[end + 2] == ' ' || sent[end + 2] == '\t'))
+            end += 2;
+        return Read(Python({"wire", sent.substr(start + name.size() + 2, end - start - name.size() - 2)}));
+    }
+    // A new message's window, its subject and body typed and `to` in To.
+    WindowRef NewTo(const std::string &to)
+    {
+        WindowRef w = CmdCmpNew(nullptr, kCmpNew, nullptr, nullptr, nullptr, nullptr);
+        if (!w)
+            return nullptr;
+        Pump();
+        Weg *doc = WinWrtGet(w)->doc;
+        TypeInto(w, FleWegFndBid(doc, kWegSubject), "Hello");
+        TypeInto(w, FleWegFndBid(doc, kWegBody), "See you.");
+        if (!to.empty())
+            TypeInto(w, FleWegFndBid(doc, kWegTo), to);
+        return w;
+    }
+    // The nickname that holds the address, its name in UTF-8; empty when none.
+    static std::string NicknameOf(const std::string &address)
+    {
+        for (const PavLstEmt *e = global_nic && global_nic->list ? global_nic->list->head : nullptr; e; e = e->next) {
+            const Nic *nic = static_cast<const Nic *>(e->data);
+            const AdsEnt *a = nic && nic->addresses && nic->addresses->head
+                                  ? static_cast<const AdsEnt *>(nic->addresses->head->data)
+                                  : nullptr;
+            if (a && a->address && address == a->address)
+                return Utf8Of(std::string(reinterpret_cast<const char *>(nic->name + 1), nic->name[0]),
+                              TxtScpTwoByte() ? smJapanese : smRoman);
+        }
+        return {};
+    }
+    // A click posted on the read window's header address that holds
+    // `address`; false when the window shows no such link.
+    static bool ClickAddress(WindowRef reader, const std::string &address)
+    {
+        const WinRedRfc *r = WinRedRfcGet(reader);
+        if (!r || !r->we || !r->hed_rng)
+            return false;
+        Handle h = WEGetText(r->we);
+        const std::string text(*h, size_t(WEGetTextLength(r->we)));
+        for (const PavLstEmt *e = r->hed_rng->head; e; e = e->next) {
+            if (WinRedRngKnd(e) != kWinRedRngAdr ||
+                text.substr(size_t(WinRedRngStt(e)), WinRedRngLen(e)).find(address) == std::string::npos)
+                continue;
+            LongPoint at{};
+            SInt16 height = 0;
+            WEGetPoint(WinRedRngStt(e), 0, &at, &height, r->we);
+            Point where{SInt16(at.v + 2), SInt16(at.h + 2)};
+            SetPortWindowPort(reader);
+            LocalToGlobal(&where);
+            host_script::click(where);
+            Pump();
+            return true;
+        }
+        return false;
     }
     SmtpSink sink_;
     ScratchFolder dir_{"tovano-reply-addresses"};
@@ -311,6 +410,190 @@ TEST_P(ReplyBothSetUps, NamesTravelAsWritten)
         WindowRef w = MessageCommand(smr, kReplyAll);
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(SendAndCheck(w, true, true), "ok");
+    }
+}
+
+// Long names that the reply writes into its fields and the send path
+// encodes itself (Cyrillic and Greek, which Shift_JIS holds; Japanese;
+// Latin-1 with many accents), several to a field so that the field folds:
+// python3's policy.default reads each back exactly, no blank put inside a
+// word where an encoded word ended.
+TEST_P(ReplyBothSetUps, LongNamesReadBackWhole)
+{
+    REQUIRE_TOOL(test_common::kSystemPython);
+    ASSERT_NE(sink_.port(), 0u);
+    const struct {
+        const char *what;
+        std::vector<std::pair<std::string, std::string>> names;  // name, charset of its words
+    } cases[] = {
+        {"Cyrillic",
+         {{"\u041D\u0430\u0442\u0430\u043B\u044C\u044F \u0418\u0432\u0430\u043D\u043E\u0432\u0430", "utf-8"},
+          {"\u041A\u043E\u043D\u0441\u0442\u0430\u043D\u0442\u0438\u043D \u041A\u043E\u043D\u0441\u0442\u0430\u043D\u0442\u0438\u043D\u043E\u0432\u0438\u0447 \u0420\u043E\u0436\u0434\u0435\u0441\u0442\u0432\u0435\u043D\u0441\u043A\u0438\u0439", "koi8-r"}}},
+        {"Greek",
+         {{"\u0393\u03B9\u03CE\u03C1\u03B3\u03BF\u03C2 \u03A0\u03B1\u03C0\u03B1\u03B4\u03CC\u03C0\u03BF\u03C5\u03BB\u03BF\u03C2", "utf-8"},
+          {"\u0391\u03B9\u03BA\u03B1\u03C4\u03B5\u03C1\u03AF\u03BD\u03B7 \u039A\u03C9\u03BD\u03C3\u03C4\u03B1\u03BD\u03C4\u03B9\u03BD\u03BF\u03C0\u03BF\u03CD\u03BB\u03BF\u03C5", "iso-8859-7"}}},
+        {"Japanese",
+         {{"\u9577\u8C37\u5DDD \u4E00\u90CE\u592A", "iso-2022-jp"},
+          {"\u6771\u4EAC\u6D77\u4E0A\u65E5\u52D5 \u55B6\u696D\u90E8 \u4F50\u3005\u6728 \u82B1\u5B50", "utf-8"}}},
+        {"Latin-1",
+         {{"Fran\u00E7ois-X\u00E0vier L\u00E9v\u00EAque-Dupr\u00E9", "iso-8859-1"},
+          {"J\u00F6rg M\u00FCller-L\u00FCdenscheidt von Br\u00FChl-\u00D6sterreich", "iso-8859-1"}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string cc;
+        int n = 0;
+        for (const auto &[name, charset] : c.names)
+            cc += (cc.empty() ? "" : ", ") + Words(name, charset) + " <p" + std::to_string(++n) + "@x.example>";
+        TocSmr *smr = Letter("From: sender@x.example\nTo: owner@example.org\nCc: " + cc + "\nSubject: Names\n");
+        ASSERT_NE(smr, nullptr);
+        WindowRef w = MessageCommand(smr, kReplyAll);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(SendAndCheck(w, true, false), "ok");
+    }
+}
+
+// Every path that takes a name from a letter (Add Sender to Nicknames, a
+// click on an address in the read window, Send Again) takes it as the
+// sender wrote it, where the store's text lost letters of it (geta marks
+// for "ø" in Shift_JIS, Greek in Mac Roman); python3 reads the name
+// whole in what goes out.  Send Again's window shows the names and the
+// subject decoded.
+TEST_P(ReplyBothSetUps, NamesTakenFromALetterKeepTheirLetters)
+{
+    REQUIRE_TOOL(test_common::kSystemPython);
+    ASSERT_NE(sink_.port(), 0u);
+    ASSERT_NE(global_nic, nullptr);
+    FleNicTxtCfg();
+    ASSERT_NE(global_pf2, nullptr);
+    const AddressHeadersShown headers;
+    const std::pair<std::string, std::string> names[] = {
+        {"S\u00F8ren \u00C5g\u00E5rd", "iso-8859-1"},
+        {"Agn\u00E8s Lef\u00E8vre", "iso-8859-1"},
+        {"\u0393\u03B9\u03CE\u03C1\u03B3\u03BF\u03C2 \u03A0\u03B1\u03C0\u03B1\u03B4\u03CC\u03C0\u03BF\u03C5"
+         "\u03BB\u03BF\u03C2",
+         "utf-8"},
+    };
+    int n = 0;
+    for (const auto &[name, charset] : names) {
+        SCOPED_TRACE(name);
+        // Addresses of their own in each set-up: the nicknames outlive a test.
+        const std::string tag = (GetParam() ? "ja" : "en") + std::to_string(++n);
+        const std::string from = "from" + tag + "@x.example", to = "to" + tag + "@x.example";
+        TocSmr *smr = Letter("From: " + Words(name, charset) + " <" + from + ">\nTo: owner@example.org, " +
+                             Words(name, charset) + " <" + to + ">\nSubject: " + Words(name, charset) + "\n");
+        ASSERT_NE(smr, nullptr);
+
+        // Add Sender to Nicknames, then a message to the nickname.
+        WindowRef reader = Reader(smr);
+        ASSERT_NE(reader, nullptr);
+        MenuCommand(reader, MnuCmdQut(kAddSender));
+        Pump();
+        const std::string nickname = NicknameOf(from);
+        ASSERT_FALSE(nickname.empty()) << "a nickname for " << from;
+        WindowRef w = NewTo(nickname);
+        ASSERT_NE(w, nullptr);
+        std::string sent = SendNow(w, sink_);
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(SentField(sent, "To"), (Mailboxes{{name, from}})) << sent;
+
+        // A click on the sender's address in the read window.
+        reader = Reader(smr);
+        ASSERT_NE(reader, nullptr);
+        ASSERT_TRUE(ClickAddress(reader, from));
+        Pump();
+        w = FrontOfKind(kWinKndCmp);
+        ASSERT_NE(w, nullptr);
+        Weg *doc = WinWrtGet(w)->doc;
+        TypeInto(w, FleWegFndBid(doc, kWegSubject), "Hello");
+        TypeInto(w, FleWegFndBid(doc, kWegBody), "See you.");
+        sent = SendNow(w, sink_);
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(SentField(sent, "To"), (Mailboxes{{name, from}})) << sent;
+
+        // Send Again: its window shows the names and the subject decoded.
+        w = MessageCommand(smr, kSendAgain);
+        ASSERT_NE(w, nullptr);
+        doc = WinWrtGet(w)->doc;
+        const Mailboxes want{{"", "owner@example.org"}, {name, to}};
+        EXPECT_EQ(Read(Python({"parse", Shown(FleWegFndBid(doc, kWegTo))})), want);
+        // A subject that neither script holds (accented Greek) shows what
+        // Mac Roman holds of it.
+        if (charset == "iso-8859-1") {
+            EXPECT_EQ(Shown(FleWegFndBid(doc, kWegSubject)), name);
+        }
+        sent = SendNow(w, sink_);
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(SentField(sent, "To"), want) << sent;
+        ReadMail mail;
+        ASSERT_TRUE(MailRead(sent, dir_.path(), &mail)) << mail["error"];
+        if (charset == "iso-8859-1") {
+            EXPECT_EQ(mail["header Subject"], name);
+        }
+    }
+}
+
+// The read window shows a name decoded from encoded words that holds what
+// makes or parts addresses quoted, as python3 writes it: the forged address
+// in the name is never shown as the sender's.
+TEST_P(ReplyBothSetUps, TheReadWindowQuotesANameThatHoldsAnAddress)
+{
+    REQUIRE_TOOL(test_common::kSystemPython);
+    ASSERT_NE(global_pf2, nullptr);
+    const AddressHeadersShown headers;
+    const struct {
+        std::string header, shown;
+    } cases[] = {
+        {"From: =?UTF-8?B?" + std::string("VGhlIEJhbmsgPGNlb0BiYW5rLmV4YW1wbGU+") + "?= <liar@x.example>\n",
+         "\"The Bank <ceo@bank.example>\" <liar@x.example>"},
+        {"From: " + Words("Doe, Jane", "utf-8") + " <jane@x.example>\n", "\"Doe, Jane\" <jane@x.example>"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shown);
+        // python3 writes the same.
+        std::string python = Python({"show", c.header.substr(6, c.header.size() - 7)});
+        while (!python.empty() && python.back() == '\n')
+            python.pop_back();
+        EXPECT_EQ(python, c.shown);
+        TocSmr *smr = Letter(c.header + "To: owner@example.org\nSubject: Hi\n");
+        ASSERT_NE(smr, nullptr);
+        WindowRef reader = Reader(smr);
+        ASSERT_NE(reader, nullptr);
+        const WinRedRfc *r = WinRedRfcGet(reader);
+        Handle h = WEGetText(r->we);
+        const std::string text(*h, size_t(WEGetTextLength(r->we)));
+        const size_t at = text.find("From:");
+        ASSERT_NE(at, std::string::npos) << text;
+        const std::string line = text.substr(at, text.find('\r', at) - at);
+        EXPECT_EQ(line, "From: " + c.shown) << text;
+    }
+}
+
+// The Draft list shows the names of a draft's To decoded, in the script
+// that holds them, where the field keeps them as encoded words.
+TEST_F(EnglishReply, TheDraftListShowsNamesDecoded)
+{
+    REQUIRE_TOOL(test_common::kSystemPython);
+    const std::string names[] = {
+        "\u0393\u0399\u03A9\u03A1\u0393\u039F\u03A3 \u03A0\u0391\u03A0\u0391\u0394\u039F\u03A0\u039F\u03A5"
+        "\u039B\u039F\u03A3",
+        "\u4F50\u85E4 \u82B1\u5B50",
+        "\u041D\u0430\u0442\u0430\u043B\u044C\u044F",
+    };
+    for (const std::string &name : names) {
+        SCOPED_TRACE(name);
+        TocSmr *smr = Letter("From: " + Words(name, "utf-8") + " <sender@x.example>\nTo: owner@example.org\n"
+                             "Subject: Hi\n");
+        ASSERT_NE(smr, nullptr);
+        WindowRef w = MessageCommand(smr, kReply);
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(WinWrtMnuFleSav(w), 0);
+        const TocSmr *draft = WinWrtGet(w)->smr;
+        ASSERT_NE(draft, nullptr);
+        const AdsEnt *shown = static_cast<const AdsEnt *>(draft->addr);
+        ASSERT_NE(shown, nullptr);
+        const std::string text = shown->name ? shown->name : shown->text;
+        EXPECT_EQ(Utf8Of(text, FleTocSmrTxtSpt(draft, text.c_str())), name);
     }
 }
 

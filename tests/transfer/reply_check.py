@@ -8,6 +8,8 @@ Usage:
       The addresses of an address field holding VALUE, as policy.default
       reads them: one line "name<TAB>address" a mailbox, each as hex of its
       UTF-8 bytes.
+  reply_check.py show VALUE
+      The addresses of VALUE as policy.default writes them, one line.
   reply_check.py wire VALUE
       The same for VALUE as it went out (folded with CR LF), then one line
       "plain<TAB>address" (hex) per address email.utils.getaddresses reads
@@ -95,6 +97,9 @@ def main():
     elif what == "parse":
         for name, address in mailboxes(sys.argv[2]):
             print(hexed(name, address))
+    elif what == "show":
+        print(", ".join(str(a) for a in
+                        email.message_from_string("From: " + sys.argv[2] + "\n\n", policy=email.policy.default)["From"].addresses))
     elif what == "wire":
         value = sys.argv[2]
         for name, address in mailboxes(unfold(value)):

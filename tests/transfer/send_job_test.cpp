@@ -338,10 +338,65 @@ namespace {
 // line before any reply, a 4xx and a 5xx refusal, a reply that never comes.
 // A refusal is told as one; an end without an answer says that none came
 // and that the message may have arrived.  The draft stays unsent, never
-// marked sent and still editable; sending it again delivers it once (the
+// marked sent and still editable; a refused one stays queued, one that may
+// have arrived leaves the queue; sending it again delivers it once (the
 // server keeps one message per accepted end).
 // The same end without an answer in the Japanese set-up is told in its
 // words.
+// A queued message the server took whole and then closed on without a
+// reply may have arrived: it leaves the queue, so the checks after it send
+// the other queued messages and never it; sent again by the user, it goes
+// once more under the Message-ID it went with the first time.
+TEST_F(SendJob, AMessageThatMayHaveArrivedIsSentAgainOnlyByHandUnderItsMessageId)
+{
+    BitClr(global_prf->bits_b, kPrfB_SntMbx);
+    SmtpSink sink({"--data-fault", "cut-kept"});
+    ASSERT_NE(sink.port(), 0u);
+    account_->SetText(kAcoTxtSmt, "127.0.0.1:" + std::to_string(sink.port()));
+    TocSmr *unsure = Draft({"friend@example.net", "Maybe arrived", "Sent once.", kSmrQueued});
+    TocSmr *other = Draft({"other@example.net", "Waiting", "Sent after.", kSmrQueued});
+    ScratchFolder dir{"tovano-send-unsure"};
+    auto messageId = [&dir](const SinkMessage &m) {
+        ReadMail mail;
+        EXPECT_TRUE(MailRead(m.data, dir.path(), &mail)) << mail["error"];
+        return std::make_pair(mail["header Subject"], mail["header Message-ID"]);
+    };
+
+    ASSERT_NE(CmdSndQue(0), nullptr);
+    ASSERT_TRUE(RunJobs());
+    EXPECT_EQ(LastReport(), kErrSmtpNoAnswer);
+    std::vector<SinkMessage> got = sink.Messages();
+    ASSERT_EQ(got.size(), 1u) << "the server kept the message it took whole";
+    const auto [firstSubject, firstId] = messageId(got[0]);
+    EXPECT_EQ(firstSubject, "Maybe arrived");
+    ASSERT_FALSE(firstId.empty());
+    EXPECT_EQ(unsure->flags & (kRunFlags | kSmrSent | kSmrQueued), 0u) << "out of the queue, unsent";
+    EXPECT_EQ(other->flags & (kRunFlags | kSmrSent | kSmrQueued), kSmrQueued);
+    EXPECT_NE(DraftText(unsure).find(firstId), std::string::npos) << "the draft keeps the id it went with";
+
+    // The next check sends the other queued message, not this one; the one
+    // after it sends nothing.
+    ASSERT_NE(CmdSndQue(1), nullptr);
+    ASSERT_TRUE(RunJobs());
+    got = sink.Messages();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(messageId(got[1]).first, "Waiting");
+    EXPECT_EQ(CmdSndQueCnt(), 0u);
+    EXPECT_EQ(CmdSndQue(1), nullptr);
+    ASSERT_TRUE(RunJobs());
+    EXPECT_EQ(sink.Messages().size(), 2u);
+
+    // Sent by the user, it arrives once more, under its first id.
+    PavLst *chosen = PavLstNew(0);
+    ASSERT_EQ(PavLstCat(chosen, unsure, 0), 0);
+    ASSERT_NE(CmdSnd(chosen, 0), nullptr);
+    ASSERT_TRUE(RunJobs());
+    got = sink.Messages();
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(messageId(got[2]), std::make_pair(std::string("Maybe arrived"), firstId));
+    EXPECT_EQ(unsure->flags & (kRunFlags | kSmrSent | kSmrQueued), kSmrSent);
+}
+
 TEST_F(SendJob, AnEndWithoutAnAnswerIsToldInTheJapaneseSetUpsWords)
 {
     SetUpAs(true);
@@ -362,7 +417,7 @@ TEST_F(SendJob, AnEndWithoutAnAnswerIsToldInTheJapaneseSetUpsWords)
     const std::string told(reinterpret_cast<const char *>(DlgInfRptGet()->message + 1), DlgInfRptGet()->message[0]);
     EXPECT_NE(told.find(test_common::Iconv("届いているかもしれません", "CP932", "UTF-8")), std::string::npos)
         << test_common::Iconv(told, "UTF-8", "CP932");
-    EXPECT_EQ(draft->flags & (kRunFlags | kSmrSent | kSmrQueued), kSmrQueued);
+    EXPECT_EQ(draft->flags & (kRunFlags | kSmrSent | kSmrQueued), 0u);
 }
 
 TEST_F(SendJob, ASpoiledEndOfDataLeavesTheDraftToBeSentOnceMore)
@@ -388,11 +443,18 @@ TEST_F(SendJob, ASpoiledEndOfDataLeavesTheDraftToBeSentOnceMore)
         EXPECT_EQ(told.find("may have arrived") != std::string::npos, !refused) << told;
         const std::vector<TocSmr *> drafts = Drafts();
         ASSERT_NE(std::find(drafts.begin(), drafts.end(), draft), drafts.end());
-        EXPECT_EQ(draft->flags & (kRunFlags | kSmrSent | kSmrQueued), kSmrQueued);
+        EXPECT_EQ(draft->flags & (kRunFlags | kSmrSent | kSmrQueued), refused ? kSmrQueued : 0u);
         EXPECT_TRUE(DraftFileExists(draft));
         EXPECT_NE(DraftText(draft).find("Sent once."), std::string::npos);
 
-        ASSERT_NE(CmdSndQue(0), nullptr);
+        if (refused) {
+            ASSERT_NE(CmdSndQue(0), nullptr);
+        } else {
+            EXPECT_EQ(CmdSndQue(0), nullptr) << "nothing left in the queue";
+            PavLst *chosen = PavLstNew(0);
+            ASSERT_EQ(PavLstCat(chosen, draft, 0), 0);
+            ASSERT_NE(CmdSnd(chosen, 0), nullptr) << "sent again by hand";
+        }
         ASSERT_TRUE(RunJobs());
         const std::vector<SinkMessage> got = sink.Messages();
         ASSERT_EQ(got.size(), 1u);

@@ -4,7 +4,7 @@
 Usage: smtp_sink.py RECORD_FILE [--auth USER PASSWORD] [--require-auth]
                     [--refuse-sender ADDR] [--refuse-rcpt ADDR]
                     [--starttls CERT KEY | --implicit-tls CERT KEY]
-                    [--data-fault cut|451|554|silent]
+                    [--data-fault cut|cut-kept|451|554|silent]
 
 Listens on 127.0.0.1 at a free port and prints the port on the first line.
 AUTH LOGIN and PLAIN are offered without TLS when --auth is given; the
@@ -15,7 +15,8 @@ and the message came over TLS.  --starttls offers STARTTLS and takes no
 other command before it; --implicit-tls speaks TLS from the first byte.
 --data-fault spoils the first message's end of data and keeps nothing of
 it: "cut" closes the connection once the last line has come, before any
-reply; "451" and "554" refuse it; "silent" never answers (until the client
+reply ("cut-kept" too, but keeps the message first, as a server that
+delivered it and then failed would); "451" and "554" refuse it; "silent" never answers (until the client
 gives up).  Later messages are kept as usual.  Runs until SIGTERM.
 """
 import asyncio
@@ -77,7 +78,12 @@ def main():
 
         async def handle_DATA(self, server, session, envelope):
             fault, data_fault[0] = data_fault[0], None
-            if fault == "cut":
+            if fault == "cut-kept":
+                with open(record, "a", encoding="utf-8") as f:
+                    f.write(json.dumps({"helo": session.host_name, "login": "", "from": envelope.mail_from,
+                                        "to": envelope.rcpt_tos, "data": envelope.original_content.hex(),
+                                        "tls": "no", "auth_tls": ""}) + "\n")
+            if fault in ("cut", "cut-kept"):
                 server.transport.abort()
                 await asyncio.sleep(3600)
             if fault == "silent":
