@@ -328,7 +328,8 @@ TEST_F(Display, LongHeadersBoundariesAndNames)
     EXPECT_EQ(std::string(record->bnd), ("--" + boundary).substr(0, 255));
     std::vector<WEObjectReference> objects = Objects();
     ASSERT_EQ(objects.size(), 1u);
-    EXPECT_EQ(Name(Record(objects[0])), std::string(255, 'n'));
+    // Cut to what a placard keeps, the extension kept.
+    EXPECT_EQ(Name(Record(objects[0])), std::string(251, 'n') + ".bin");
     Handle spec = WeeExp(objects[0], 0);
     ASSERT_NE(spec, nullptr);
     char path[4096];
