@@ -47,6 +47,9 @@ jobs=${TOVANO_JOBS:-$(nproc)}
 # when the run ends however it ends: a step killed mid-way (a test's copy
 # of the tree, a program's scratch folder) leaves nothing behind.
 run_tmp=$(mktemp -d "${TMPDIR:-/tmp}/test.sh-XXXXXX") || { echo "test.sh: no temporary folder" >&2; exit 1; }
+# Open to others as /tmp is: the tests' servers drop to their own users
+# (Dovecot's) and some starts run as nobody, and each must reach its files.
+chmod 755 "$run_tmp"
 export TMPDIR=$run_tmp
 trap 'rm -rf "$run_tmp"' EXIT
 # An interrupt ends the whole run, not only the step it fell in.  The step

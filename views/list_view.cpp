@@ -268,8 +268,19 @@ void LstUpdAll(WindowRef window)
     const Rect src = LstOffRowRct(lst, h);
     Rect dst = src;
     OffsetRect(&dst, lst->rect.left, lst->rect.top);
-    RgnHandle selected = active ? nullptr : NewRgn();
-    RgnHandle one = active ? nullptr : NewRgn();
+    // A row's drawing may run out of memory and throw: the regions go with
+    // the frame either way.
+    struct OwnedRgn {
+        RgnHandle h;
+        ~OwnedRgn()
+        {
+            if (h)
+                DisposeRgn(h);
+        }
+    };
+    const OwnedRgn selectedOwned{active ? nullptr : NewRgn()}, oneOwned{active ? nullptr : NewRgn()};
+    RgnHandle selected = oneOwned.h ? selectedOwned.h : nullptr;
+    RgnHandle one = oneOwned.h;
 
     void *c = lst->topContainer, *e = lst->topElement;
     SetGWorld(world, nullptr);
@@ -314,10 +325,6 @@ void LstUpdAll(WindowRef window)
         PenMode(patCopy);
         RGBForeColor(&kBlack);
         SetPort(saved);
-    }
-    if (selected) {
-        DisposeRgn(selected);
-        DisposeRgn(one);
     }
 }
 
