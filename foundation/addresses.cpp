@@ -384,6 +384,10 @@ bool AdsIssMbx(const AdsEnt *entry)
     const Boolean twoByte = TxtScpTwoByte();
     // The bare address: one "@" outside quotes, text on both sides, no blank.
     const char *a = entry->address;
+    // A line end is no part of an address, even after a byte that would
+    // start a two-byte character.
+    if (std::strpbrk(a, "\r\n") != nullptr)
+        return false;
     const SInt32 n = SInt32(std::strlen(a));
     SInt32 at = -1, ats = 0;
     bool quote = false;
