@@ -38,14 +38,13 @@ constexpr UInt32 kWrtHedAddBcc = kWrtHedAddTo + 2;
 constexpr SInt16 kCcCts = 3, kBccCts = 5;
 constexpr UInt16 kReturnKey = 0x24;
 
-class AddressLines : public SendStoreTest, public testing::WithParamInterface<bool> {
+class AddressLines : public SendWindowsTest {
 protected:
     void SetUp() override
     {
-        SendStoreTest::SetUp();
-        SetUpAs(GetParam());
-        ASSERT_EQ(FleTepInt(), 0);
-        WindowStartUp();
+        SendWindowsTest::SetUp();
+        if (HasFatalFailure())
+            return;
         account_->SetText(kAcoTxtAdr, "owner@example.org");
     }
     // A new message's window with Bcc added, its subject and body typed.

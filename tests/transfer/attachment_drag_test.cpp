@@ -71,16 +71,7 @@ bool ObjectAt(WindowRef w, WEReference we, Point *at)
     return true;
 }
 
-class AttachmentDrag : public SendStoreTest, public testing::WithParamInterface<bool> {
-protected:
-    void SetUp() override
-    {
-        SendStoreTest::SetUp();
-        SetUpAs(GetParam());
-        ASSERT_EQ(FleTepInt(), 0);
-        WindowStartUp();
-    }
-};
+class AttachmentDrag : public SendWindowsTest {};
 
 TEST_P(AttachmentDrag, AnIconDroppedOnANewMessageIsAttached)
 {

@@ -93,15 +93,8 @@ std::string Lines(const std::string &utf8)
     return out + "\n";
 }
 
-class JapaneseSigns : public SendStoreTest, public testing::WithParamInterface<bool> {
+class JapaneseSigns : public SendWindowsTest {
 protected:
-    void SetUp() override
-    {
-        SendStoreTest::SetUp();
-        SetUpAs(GetParam());
-        ASSERT_EQ(FleTepInt(), 0);
-        WindowStartUp();
-    }
     SmtpSink sink_;
     ScratchFolder dir_{"tovano-japanese-signs"};
 };

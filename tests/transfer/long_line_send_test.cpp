@@ -56,16 +56,7 @@ std::string Received(const std::string &pasted)
     return out + "\r\n";
 }
 
-class LongLineSend : public SendStoreTest, public testing::WithParamInterface<bool> {
-protected:
-    void SetUp() override
-    {
-        SendStoreTest::SetUp();
-        SetUpAs(GetParam());
-        ASSERT_EQ(FleTepInt(), 0);
-        WindowStartUp();
-    }
-};
+class LongLineSend : public SendWindowsTest {};
 
 TEST_P(LongLineSend, APastedLongParagraphArrivesWhole)
 {

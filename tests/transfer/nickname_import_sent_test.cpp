@@ -34,14 +34,13 @@ struct Person {
     std::string nickname, name, address;
 };
 
-class NicknameFiles : public SendStoreTest, public testing::WithParamInterface<bool> {
+class NicknameFiles : public SendWindowsTest {
 protected:
     void SetUp() override
     {
-        SendStoreTest::SetUp();
-        SetUpAs(GetParam());
-        ASSERT_EQ(FleTepInt(), 0);
-        WindowStartUp();
+        SendWindowsTest::SetUp();
+        if (HasFatalFailure())
+            return;
         FleNicTxtCfg();  // as reading "Nic" at start-up installs it: the send path expands nicknames
         saved_ = global_nic;  // a list of this test's own
         nic_.list = PavLstNew(0);

@@ -48,14 +48,13 @@ const char *const kReply = "On Monday, Ann wrote:\n"
                            ">Ann Example\n"
                            ">Room 12";
 
-class QuoteReshapeSend : public SendStoreTest, public testing::WithParamInterface<bool> {
+class QuoteReshapeSend : public SendWindowsTest {
 protected:
     void SetUp() override
     {
-        SendStoreTest::SetUp();
-        SetUpAs(GetParam());
-        ASSERT_EQ(FleTepInt(), 0);
-        WindowStartUp();
+        SendWindowsTest::SetUp();
+        if (HasFatalFailure())
+            return;
         // The quote marks as a start makes them: the user's ">,|" and the
         // program's own.
         ASSERT_EQ(FleAcoQuoInt(), 0);

@@ -20,6 +20,7 @@
 #include "store/mailboxes.h"
 #include "store/settings_lists.h"
 #include "store/tables_of_contents.h"
+#include "store/templates.h"
 #include "tests/transfer/smtp_account.h"
 
 class SmtpSink;
@@ -113,4 +114,17 @@ protected:
     UInt32 stamp_ = 0;
     UInt16 savedCharset_ = 0;
     bool setUpChosen_ = false;
+};
+
+// A send test run in the English set-up (false) and the Japanese one (true),
+// with the templates and the windows' start-up installed.
+class SendWindowsTest : public SendStoreTest, public testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        SendStoreTest::SetUp();
+        SetUpAs(GetParam());
+        ASSERT_EQ(FleTepInt(), 0);
+        WindowStartUp();
+    }
 };
