@@ -43,6 +43,8 @@ TEST_F(JapaneseSetUpSigns, ACopyAndAReplyKeepEverySignAndThePrice)
     ASSERT_TRUE(s.start());
     s.key("ctrl+m");
     ASSERT_TRUE(WaitFor([&] { return E2eIdsIn(Mailbox("_Inbox")) == 1; }, 60));
+    // The In window shows the letter's row before a key selects it.
+    ASSERT_TRUE(Step({}, "01-checked"));
     ASSERT_TRUE(Step({"Down", "Up", "Return"}, "01-letter"));
 
     ASSERT_TRUE(Step({"ctrl+a", "ctrl+c"}, "02-copied"));
