@@ -72,11 +72,17 @@ std::string FilFldGet(ControlRef field)
     return text;
 }
 
+// New text is drawn at once: setting it changes nothing on the screen, and
+// only the field with the keyboard focus is drawn again by the selection of
+// another rule, so the others would go on showing the text of the rule
+// selected before.
 void FilFldSet(ControlRef field, const std::string &text)
 {
-    if (field)
-        // A tag this control's kind takes.
-        (void)SetControlData(field, kControlEditTextPart, kControlEditTextTextTag, Size(text.size()), text.data());
+    if (!field)
+        return;
+    // A tag this control's kind takes.
+    (void)SetControlData(field, kControlEditTextPart, kControlEditTextTextTag, Size(text.size()), text.data());
+    Draw1Control(field);
 }
 
 // A pattern as stored: at most 63 bytes, never half a character.
