@@ -24,6 +24,7 @@
 #include "tests/common/iconv_text.h"
 #include "tests/platform/events/host_script.h"
 #include "tests/shell/screen_probe.h"
+#include "views/control_data_access.h"
 
 namespace {
 
@@ -108,21 +109,22 @@ TEST_F(AccountsTest, DuplicatesCountUpAndDeleteNeedsTwoCopies)
 }
 
 // A duplicated account is named in the set-up's language, and its copies
-// count up the same way (the German word is the store's accounts test's: the
-// dialog has no German pages).
+// count up the same way.
 TEST_F(AccountsTest, ADuplicateIsNamedInTheSetUpsLanguage)
 {
     const UInt16 was = global_prf->lng_base;
     const struct {
         UInt16 base;
         const char *copy;  // UTF-8
-    } cases[] = {{1000, "Home のコピー"}, {0, "Home_copy"}};
+    } cases[] = {{1000, "Home のコピー"}, {0, "Home_copy"}, {2000, "Home_Kopie"}};
     Add("Home");
     for (const auto &c : cases) {
         SCOPED_TRACE(c.copy);
         global_prf->lng_base = global_gen->lng_base = c.base;
         if (c.base == 1000)
             Japanese();
+        if (c.base == 2000)
+            SetSystemLanguage(langGerman);
         ASSERT_TRUE(Open());
         ClickItem(kDlgAcoDup);
         const std::string copy = c.base == 1000 ? Sjis(c.copy) : std::string(c.copy);
@@ -131,6 +133,59 @@ TEST_F(AccountsTest, ADuplicateIsNamedInTheSetUpsLanguage)
         EXPECT_EQ(Text(kDlgAcoNam), copy + "1");
         ClickItem(kDlgAcoCnl);
         ASSERT_EQ(DlgAcoGet(), nullptr) << "Cancel drops the copies";
+        ResetSystemLanguageFromLocale();
+    }
+    global_prf->lng_base = global_gen->lng_base = was;
+}
+
+// Every word of the dialog and of its four pages is drawn whole, in English
+// and in German (the longer words): each title fits its item beside what a
+// button's rim or a check box takes, as the controls draw them.
+TEST_F(AccountsTest, EveryWordOfTheDialogFitsItsItemInEnglishAndGerman)
+{
+    const UInt16 was = global_prf->lng_base;
+    Add("Home");
+    for (UInt16 base : {UInt16(0), UInt16(2000)}) {
+        SCOPED_TRACE(base);
+        global_prf->lng_base = global_gen->lng_base = base;
+        SetSystemLanguage(base == 2000 ? langGerman : langEnglish);
+        ASSERT_TRUE(Open());
+        GrafPtr saved;
+        GetPort(&saved);
+        SetPortDialogPort(dialog_);
+        TextFont(systemFont);
+        TextSize(12);
+        int words = 0;
+        for (DialogItemIndex item = 1; item <= CountDITL(dialog_); item++) {
+            DialogItemType type = 0;
+            Handle handle = nullptr;
+            Rect box{};
+            GetDialogItem(dialog_, item, &type, &handle, &box);
+            ControlRef c = nullptr;
+            if (GetDialogItemAsControl(dialog_, SInt16(item), &c) != noErr || !c)
+                continue;
+            Str255 title{};
+            SInt16 room = 0;  // what the control draws beside its title
+            switch (type & 0x7F) {
+            case kButtonDialogItem: GetControlTitle(c, title); room = 12; break;
+            case kCheckBoxDialogItem:
+            case kRadioButtonDialogItem: GetControlTitle(c, title); room = 20; break;
+            case kStaticTextDialogItem: EXPECT_EQ(GetStaticTextText(c, title), noErr) << item; break;
+            default: continue;
+            }
+            if (!title[0])
+                continue;
+            words++;
+            EXPECT_LE(StringWidth(title) + room, box.right - box.left)
+                << "item " << item << ": "
+                << test_common::Iconv(std::string(reinterpret_cast<const char *>(title + 1), title[0]), "UTF-8",
+                                      "MACINTOSH");
+        }
+        SetPort(saved);  // the dialog's port goes with it
+        EXPECT_EQ(words, 30) << "the dialog's own words and those of the four pages";
+        if (base == 2000)
+            Snap("accounts_de_page1");
+        ClickItem(kDlgAcoCnl);
         ResetSystemLanguageFromLocale();
     }
     global_prf->lng_base = global_gen->lng_base = was;
