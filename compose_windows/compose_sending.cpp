@@ -92,8 +92,8 @@ SInt16 WinWrtConBtn_send_lator(WindowRef window, bool queued)
     if (SInt16 err = WinWrtTolHedAddUsrChk(window))
         return err;
     const UInt32 old = rfc->smr->flags;
-    if (queued)
-        rfc->smr->flags |= kSmrQueued;
+    if (queued)  // queued by the user: no longer a message that may have arrived
+        rfc->smr->flags = (rfc->smr->flags | kSmrQueued) & ~UInt32(kSmrUnsure);
     else  // kept as a draft: its label and the low flags stay, less the queued mark
         rfc->smr->flags &= (kSmrLabel | 0xFFFFu) & ~UInt32(kSmrQueued);
     if (SInt16 err = WinWrtDitSav(window)) {

@@ -43,6 +43,8 @@ SInt16 WinFolLstSmrTasIcnFlg(UInt32 flags)
         return 404;
     if (flags & kSmrQueued)
         return 408;
+    if ((flags & kSmrDraft) && (flags & kSmrUnsure))
+        return 405;
     if (flags & kSmrDraft)
         return 402;
     if (flags & kSmrUnread)

@@ -51,7 +51,7 @@ bool Change(TocSmr *smr, FleSmrStt change)
     case kSmrSttUnFwd:
         return Clear(smr, kSmrForwarded | kSmrFwdPnd, kMskKeep & ~UInt32(kSmrForwarded),
                      kMskKeep & ~UInt32(kSmrFwdPnd));
-    case kSmrSttQue: return Set(smr, kSmrQueued, 0);
+    case kSmrSttQue: return Set(smr, kSmrQueued, ~UInt32(kSmrUnsure));  // the user sends it again
     case kSmrSttUnQue: return Clear(smr, kSmrQueued, kMskKeep & ~UInt32(kSmrQueued), 0);
     default: return false;
     }

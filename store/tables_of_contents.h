@@ -25,6 +25,13 @@ enum : UInt32 {
     kSmrForwarded = 0x40,
     kSmrFromMe = 0x80,
     kSmrExpanded = 0x100,  // thread root shown expanded
+    // A draft's: it went out whole once but the server never answered the
+    // end of it, so it may have arrived.  Drafts never thread (they have no
+    // summary id), so the thread bit is free in the Draft table; older
+    // versions of the program look at it only on a row with replies under
+    // it, and so ignore it.
+    // Taken off once the draft is sent or queued again.
+    kSmrUnsure = kSmrExpanded,
     kSmrQueued = 0x200,    // queued to be sent later
     kSmrAttach = 0x400,
     kSmrRplPnd = 0x800,

@@ -278,7 +278,7 @@ SInt16 ThrCmdSndEnt(WindowRef window, TocSmr *smr, Boolean *filed)
     err = ThrCmdSndSnd(window, smr, doc);
     smr->flags &= kSndMskNow;
     if (!err)
-        smr->flags = (smr->flags | kSmrSent) & kSndMskQueued;
+        smr->flags = (smr->flags | kSmrSent) & kSndMskQueued & ~UInt32(kSmrUnsure);
     else if (err == kErrSmtpNoAnswer)
         ThrCmdSndEnt_unsure(smr, doc);
     SmrRdwRow(smr);
@@ -364,8 +364,10 @@ SInt16 ThrCmdSndSnd(WindowRef window, TocSmr *smr, Weg *doc)
 void ThrCmdSndEnt_unsure(TocSmr *smr, Weg *doc)
 {
     // Sent again by itself, the message could reach its readers twice: it
-    // leaves the queue, and only the user sends it again.
-    smr->flags &= kSndMskQueued;
+    // leaves the queue, marked in the list, and only the user sends it again.
+    smr->flags = (smr->flags & kSndMskQueued) | kSmrUnsure;
+    if (smr->owner)
+        smr->owner->dirty = 1;
     // The draft keeps the Message-ID it went with, so that a copy sent again
     // is known for the same message.  Its window (Send Now) keeps the user's
     // own document: that one is saved over the draft before a send.

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the message list's 16 x 16 status icons as PNG files beside this
 script: the status of a message (read, unread, draft, waiting, sent, queued,
-being sent in four frames), replied and forwarded marks with their pending
+a draft that may have arrived, being sent in four frames), replied and forwarded marks with their pending
 forms, the attachment clip, the folder of a sub-mailbox row and its unread
 badge.  Drawn as character grids like the toolbar's icons, whose palette and
 PNG writer are used."""
@@ -36,6 +36,7 @@ PENCIL = ["......kk", ".....koo", "....kook", "...kook.", "..kook..", ".kook..."
 CLOCK = ["..kkkk..", ".kwwwwk.", "kwwkwwwk", "kwwkwwwk", "kwwkkkwk", "kwwwwwwk", ".kwwwwk.", "..kkkk.."]
 CLOCKQ = [r.replace('w', 'G') for r in CLOCK]
 CHECK = [".......n", "......nn", ".....nn.", "n...nn..", "nn.nn...", ".nnn....", "..n....."]
+QUERY = [".RRR.", "RR.RR", "...RR", "..RR.", "..RR.", ".....", "..RR."]
 CLIP = ["..kkk...", ".k...k..", ".k.k.k..", ".k.k.k..", ".k.k.k..", ".k.k.k..", ".k...k..", "..k.k...", "...k...."]
 LEFT = ["..b.....", ".bb.....", "bbbbbbb.", ".bb....b", "..b....b"]
 RIGHT = [".....b..", ".....bb.", ".bbbbbbb", "b....bb.", "b....b.."]
@@ -69,6 +70,7 @@ ICONS = {
     'status_waiting16.png': grid(CLOCK, top=0, left=4),
     'status_sent16.png': grid(CHECK, top=1, left=4),
     'status_queued16.png': grid(CLOCKQ, top=0, left=4),
+    'status_unsure16.png': merge(grid(CHECK, top=1, left=1), grid(QUERY, top=1, left=10)),
     'attachment16.png': grid(CLIP, top=0, left=4),
     'status_sending0_16.png': sending(0),
     'status_sending1_16.png': sending(1),

@@ -292,6 +292,11 @@ TEST_F(RowTextTest, StatusIconTable)
         {kSmrSent | kSmrQueued, 404},
         {kSmrQueued | kSmrDraft, 408},
         {kSmrDraft | kSmrUnread, 402},
+        {kSmrDraft | kSmrUnsure, 405},
+        {kSmrDraft | kSmrUnsure | kSmrQueued, 408},
+        {kSmrDraft | kSmrUnsure | kSmrSent, 404},
+        {kSmrDraft | kSmrUnsure | kSmrSndWait, 403},
+        {kSmrExpanded | kSmrReplied, 450},  // a received thread root keeps its own marks
         {kSmrUnread | kSmrReplied, 401},
         {0, 400},
         {kSmrAttach | kSmrFromMe, 400},

@@ -370,7 +370,8 @@ TEST_F(SendJob, AMessageThatMayHaveArrivedIsSentAgainOnlyByHandUnderItsMessageId
     const auto [firstSubject, firstId] = messageId(got[0]);
     EXPECT_EQ(firstSubject, "Maybe arrived");
     ASSERT_FALSE(firstId.empty());
-    EXPECT_EQ(unsure->flags & (kRunFlags | kSmrSent | kSmrQueued), 0u) << "out of the queue, unsent";
+    EXPECT_EQ(unsure->flags & (kRunFlags | kSmrSent | kSmrQueued | kSmrUnsure), kSmrUnsure)
+        << "out of the queue, unsent, marked";
     EXPECT_EQ(other->flags & (kRunFlags | kSmrSent | kSmrQueued), kSmrQueued);
     EXPECT_NE(DraftText(unsure).find(firstId), std::string::npos) << "the draft keeps the id it went with";
 
@@ -394,7 +395,7 @@ TEST_F(SendJob, AMessageThatMayHaveArrivedIsSentAgainOnlyByHandUnderItsMessageId
     got = sink.Messages();
     ASSERT_EQ(got.size(), 3u);
     EXPECT_EQ(messageId(got[2]), std::make_pair(std::string("Maybe arrived"), firstId));
-    EXPECT_EQ(unsure->flags & (kRunFlags | kSmrSent | kSmrQueued), kSmrSent);
+    EXPECT_EQ(unsure->flags & (kRunFlags | kSmrSent | kSmrQueued | kSmrUnsure), kSmrSent);
 }
 
 TEST_F(SendJob, AnEndWithoutAnAnswerIsToldInTheJapaneseSetUpsWords)
