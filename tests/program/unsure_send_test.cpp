@@ -193,7 +193,7 @@ TEST_F(UnsureSend, AMessageThatMayHaveArrivedIsMarkedInTheDraftListUntilSentByHa
     // The row shows the mark; the saved draft's row does not.
     EXPECT_GT(RedInRow(0), 6) << "no mark on the row of the message that may have arrived";
     EXPECT_EQ(RedInRow(1), 0);
-    EXPECT_NE(StatusColumn(0), StatusColumn(1)) << "drawn as any unsent draft";
+    EXPECT_TRUE(StatusColumn(0) != StatusColumn(1)) << "drawn as any unsent draft";
     ASSERT_EQ(s.quitByCommandQ(), 0);
     std::map<std::string, uint32_t> flags = DraftFlags(s.spool());
     ASSERT_EQ(flags.count("Maybe arrived"), 1u);
