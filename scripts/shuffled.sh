@@ -16,17 +16,19 @@ trap 'rm -rf "$logs"' EXIT
 
 # One line per program: its path, working folder and environment, as ctest
 # would run it (every test of a program shares them).  The programs that
-# take more than a few seconds come first, longest first (as measured two at
-# a time on 2 busy cores: transfer_test 6 minutes, store_test 4, the next
-# five about 3), so that the last to finish is a short one.  A program
-# missing here starts after all of these.
+# take more than a few seconds come first, longest first (as measured four
+# at a time on 2 cores of a fresh machine: transfer_test 8 minutes,
+# store_test 4.5, program_test 4, e2e_every_window_test 3), so that the last
+# to finish is a short one.  A program missing here that drives the whole
+# program (e2e_*) starts right after them, any other after all of these.
 ctest --test-dir "$build" --show-only=json-v1 | /usr/bin/python3 -c '
 import json, os, sys
-long = ["transfer_test", "store_test", "program_test", "e2e_every_window_test", "folder_windows_test",
-        "quit_signals_test", "send_memory_test", "settings_dialogs_test", "compose_windows_test",
-        "tool_windows_test", "read_windows_test", "alert_memory_test", "shell_test", "e2e_test",
-        "e2e_english_test", "views_test", "mailbox_windows_test", "compose_signature_send_test",
-        "receive_memory_test", "store_jobs_test", "foundation_test"]
+long = ["transfer_test", "store_test", "program_test", "e2e_every_window_test", "quit_signals_test",
+        "folder_windows_test", "settings_dialogs_test", "tool_windows_test", "send_memory_test",
+        "compose_windows_test", "e2e_fields_test", "read_windows_test", "shell_test", "alert_memory_test",
+        "e2e_test", "views_test", "e2e_english_test", "compose_signature_send_test", "store_jobs_test",
+        "receive_memory_test", "mailbox_windows_test", "e2e_japanese_signs_test", "foundation_test",
+        "platform_text_engine_test", "remote_windows_test"]
 seen = set()
 lines = []
 for t in json.load(sys.stdin)["tests"]:
@@ -37,7 +39,10 @@ for t in json.load(sys.stdin)["tests"]:
     props = {p["name"]: p["value"] for p in t.get("properties", [])}
     env = props.get("ENVIRONMENT", [])
     name = os.path.basename(cmd[0])
-    rank = long.index(name) if name in long else len(long)
+    if name in long:
+        rank = long.index(name)
+    else:
+        rank = len(long) + (0 if name.startswith("e2e_") else 1)
     lines.append((rank, "\t".join([cmd[0], props.get("WORKING_DIRECTORY", ".")] + env)))
 for _, line in sorted(lines, key=lambda x: x[0]):
     print(line)

@@ -5,8 +5,9 @@
 #              its own test, which plants each fault in a copy of the tree;
 #              and the glossary check (scripts/glossary_check.py): every
 #              name docs/glossary.md gives is the code's, every syllable the
-#              code's names use has its row; then its own test; and the
-#              test of this script's interrupts
+#              code's names use has its row; then its own test; the test
+#              of this script's interrupts; and the test of the order in
+#              which scripts/shuffled.sh starts the test programs
 #   sanitized  AddressSanitizer and UndefinedBehaviorSanitizer build (warnings
 #              are errors, the benchmarks compiled too); each test program
 #              run whole, its tests in a random order (the seed is printed),
@@ -100,7 +101,8 @@ step() {
       /usr/bin/python3 "$top/tests/scripts/layer_check_test.py"
       /usr/bin/python3 "$top/scripts/glossary_check.py"
       /usr/bin/python3 "$top/tests/scripts/glossary_check_test.py"
-      /usr/bin/python3 "$top/tests/scripts/test_script_test.py" ;;
+      /usr/bin/python3 "$top/tests/scripts/test_script_test.py"
+      /usr/bin/python3 "$top/tests/scripts/shuffled_test.py" ;;
     sanitized)
       "$top/scripts/build.sh" test
       touch "$run_tmp/sanitized-built"
