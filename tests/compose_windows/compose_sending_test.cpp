@@ -101,11 +101,15 @@ TEST_F(ComposeSending, EachActionSavesTheDraftThenSendsQueuesKeepsOrTrashesIt)
         bool closed;
         size_t sent;       // summaries handed to the send job
         size_t trashCall;  // drafts handed to the Trash job
+        bool unsureBefore = false;  // marked as a message that may have arrived
+        bool unsureAfter = false;
     } cases[] = {
         {"send now", kWrtBtnNow, false, false, false, 1, 0},
         {"send later", kWrtBtnLat, false, true, true, 0, 0},
         {"send later, already queued", kWrtBtnLat, true, true, true, 0, 0},
         {"keep as draft", kWrtBtnKep, true, false, true, 0, 0},
+        {"send later, may have arrived", kWrtBtnLat, false, true, true, 0, 0, true, false},
+        {"keep as draft, may have arrived", kWrtBtnKep, false, false, true, 0, 0, true, true},
         {"delete", kWrtBtnDel, false, false, false, 0, 1},
     };
     for (const Case &c : cases) {
@@ -119,10 +123,13 @@ TEST_F(ComposeSending, EachActionSavesTheDraftThenSendsQueuesKeepsOrTrashesIt)
         Type("see you there");
         if (c.queuedBefore)
             smr->flags |= kSmrQueued;
+        if (c.unsureBefore)
+            smr->flags |= kSmrUnsure;
         const auto typed = Fields(rfc->doc);
         drafts_->dirty = 0;
         EXPECT_EQ(WinWrtConBtn(w, c.id), 0);
         EXPECT_EQ((smr->flags & kSmrQueued) != 0, c.queuedAfter);
+        EXPECT_EQ((smr->flags & kSmrUnsure) != 0, c.unsureAfter);
         EXPECT_EQ(WinWrtFnd(kWrtModDrf, smr, nullptr) == nullptr, c.closed);
         EXPECT_EQ(drafts_->count, 1u) << "the draft is in the Draft table";
         // The table went to the disk with the draft: its file lists it.
