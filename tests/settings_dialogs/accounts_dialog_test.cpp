@@ -24,7 +24,6 @@
 #include "tests/common/iconv_text.h"
 #include "tests/platform/events/host_script.h"
 #include "tests/shell/screen_probe.h"
-#include "views/control_data_access.h"
 
 namespace {
 
@@ -150,39 +149,7 @@ TEST_F(AccountsTest, EveryWordOfTheDialogFitsItsItemInEnglishAndGerman)
         global_prf->lng_base = global_gen->lng_base = base;
         SetSystemLanguage(base == 2000 ? langGerman : langEnglish);
         ASSERT_TRUE(Open());
-        GrafPtr saved;
-        GetPort(&saved);
-        SetPortDialogPort(dialog_);
-        TextFont(systemFont);
-        TextSize(12);
-        int words = 0;
-        for (DialogItemIndex item = 1; item <= CountDITL(dialog_); item++) {
-            DialogItemType type = 0;
-            Handle handle = nullptr;
-            Rect box{};
-            GetDialogItem(dialog_, item, &type, &handle, &box);
-            ControlRef c = nullptr;
-            if (GetDialogItemAsControl(dialog_, SInt16(item), &c) != noErr || !c)
-                continue;
-            Str255 title{};
-            SInt16 room = 0;  // what the control draws beside its title
-            switch (type & 0x7F) {
-            case kButtonDialogItem: GetControlTitle(c, title); room = 12; break;
-            case kCheckBoxDialogItem:
-            case kRadioButtonDialogItem: GetControlTitle(c, title); room = 20; break;
-            case kStaticTextDialogItem: EXPECT_EQ(GetStaticTextText(c, title), noErr) << item; break;
-            default: continue;
-            }
-            if (!title[0])
-                continue;
-            words++;
-            EXPECT_LE(StringWidth(title) + room, box.right - box.left)
-                << "item " << item << ": "
-                << test_common::Iconv(std::string(reinterpret_cast<const char *>(title + 1), title[0]), "UTF-8",
-                                      "MACINTOSH");
-        }
-        SetPort(saved);  // the dialog's port goes with it
-        EXPECT_EQ(words, 30) << "the dialog's own words and those of the four pages";
+        EXPECT_EQ(ExpectWordsWhole(), 30) << "the dialog's own words and those of the four pages";
         if (base == 2000)
             Snap("accounts_de_page1");
         ClickItem(kDlgAcoCnl);

@@ -21,6 +21,7 @@
 #include "tests/common/hex.h"
 #include "tests/common/iconv_text.h"
 #include "tests/platform/events/host_script.h"
+#include "views/control_data_access.h"
 
 namespace {
 
@@ -230,6 +231,43 @@ std::vector<AccountsTest::Entry> AccountsTest::ReadAco()
         out.push_back(e);
     }
     return out;
+}
+
+int AccountsTest::ExpectWordsWhole()
+{
+    GrafPtr saved;
+    GetPort(&saved);
+    SetPortDialogPort(dialog_);
+    TextFont(systemFont);
+    TextSize(12);
+    int words = 0;
+    for (DialogItemIndex item = 1; item <= CountDITL(dialog_); item++) {
+        DialogItemType type = 0;
+        Handle handle = nullptr;
+        Rect box{};
+        GetDialogItem(dialog_, item, &type, &handle, &box);
+        ControlRef c = nullptr;
+        if (GetDialogItemAsControl(dialog_, SInt16(item), &c) != noErr || !c)
+            continue;
+        Str255 title{};
+        SInt16 room = 0;  // what the control draws beside its title
+        switch (type & 0x7F) {
+        case kButtonDialogItem: GetControlTitle(c, title); room = 12; break;
+        case kCheckBoxDialogItem:
+        case kRadioButtonDialogItem: GetControlTitle(c, title); room = 20; break;
+        case kStaticTextDialogItem: EXPECT_EQ(GetStaticTextText(c, title), noErr) << item; break;
+        default: continue;
+        }
+        if (!title[0])
+            continue;
+        words++;
+        EXPECT_LE(StringWidth(title) + room, box.right - box.left)
+            << "item " << item << ": "
+            << test_common::Iconv(std::string(reinterpret_cast<const char *>(title + 1), title[0]), "UTF-8",
+                                  "MACINTOSH");
+    }
+    SetPort(saved);  // the dialog's port goes with it
+    return words;
 }
 
 void AccountsTest::Snap(const std::string &name)

@@ -62,6 +62,11 @@ protected:
     std::vector<Entry> ReadAco();
     std::string AcoPath() const { return SpoolPath() + "/Aco"; }
 
+    // Checks that the title of every button, check box, radio button and
+    // static text of the open dialog (every page's included) fits its item
+    // beside what the control draws next to it, in the dialog's font; the
+    // number of titles checked.
+    int ExpectWordsWhole();
     // Writes the screen around the dialog as <build>/screenshots/settings/<name>.png.
     void Snap(const std::string &name);
     // The interface in Japanese (dialogs 1220.., Shift_JIS typing).

@@ -587,6 +587,29 @@ TEST_F(MailboxPropertiesTest, JapaneseInterface)
     EXPECT_EQ(Reports().count, 0u);
 }
 
+// The German interface has the dialog of its own language too, and every
+// word of it, as every English one, fits its item.
+TEST_F(MailboxPropertiesTest, EveryWordFitsItsItemInEnglishAndGerman)
+{
+    Mbx *box = AddBox("Lists");
+    for (UInt16 base : {UInt16(0), UInt16(2000)}) {
+        SCOPED_TRACE(base);
+        global_gen->lng_base = base;
+        SetSystemLanguage(base == 2000 ? langGerman : langEnglish);
+        ASSERT_TRUE(OpenFor(box));
+        EXPECT_EQ(ExpectWordsWhole(), 22) << "the dialog's own words and those of the five pages";
+        if (base == 2000) {
+            SnapMbp("mailbox_properties_german");
+            Tab(4);
+            SnapMbp("mailbox_properties_german_adverts");
+        }
+        ClickItem(kDlgMbpCnl);
+        ResetSystemLanguageFromLocale();
+    }
+    global_gen->lng_base = 0;
+    EXPECT_EQ(Reports().count, 0u);
+}
+
 // A mailbox's template alias is kept relative to the spool folder, and both
 // the dialog and a new message from the mailbox find it that way: after the
 // whole spool moved (the alias's absolute path and ids are an earlier

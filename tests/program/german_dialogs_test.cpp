@@ -1,8 +1,9 @@
-// A new store in the German set-up, as a German user meets it: the first
-// start opens the accounts dialog (no account is known yet), its four pages
-// are shown by their tabs, an account typed there is kept in "Aco" (read
-// back by the settings tests' own python3 reader), and the File menu opens
-// the dialog again.
+// The settings dialogs of a new store in the German set-up, as a German
+// user meets them: the first start opens the accounts dialog (no account is
+// known yet), its four pages are shown by their tabs, an account typed there
+// is kept in "Aco" (read back by the settings tests' own python3 reader),
+// and the File menu opens the dialog again; the Special menu opens the In
+// mailbox's properties.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -27,8 +28,12 @@ using Point = std::pair<int, int>;
 constexpr Point kAddress{800, 213};
 constexpr Point kTabs[] = {{625, 157}, {695, 157}, {772, 157}, {848, 157}};
 constexpr int kPageLeft = 548, kPageTop = 172, kPageWidth = 384, kPageHeight = 350;
-// The File menu ("Ablage") and its item "Konten…".
+// The File menu ("Ablage") and its item "Konten…"; the Special menu
+// ("Spezial") and its item "Postfach-Einstellungen…".
 constexpr Point kFileMenu{117, 9}, kAccountsItem{90, 328};
+constexpr Point kSpecialMenu{410, 9}, kPropertiesItem{420, 78};
+// The mailbox properties dialog, centred.
+constexpr int kMbpLeft = 400, kMbpTop = 150, kMbpWidth = 480, kMbpHeight = 340;
 
 size_t Differing(const std::string &a, const std::string &b)
 {
@@ -103,6 +108,34 @@ TEST(GermanSetUp, TheAccountsDialogOpensWithItsPagesAndKeepsTheAccountTyped)
     EXPECT_GT(Differing(closed, pages.back()), 500u) << "the dialog was closed before";
     s.key("Escape");
     ASSERT_TRUE(s.settle(64));
+    EXPECT_EQ(s.quitByCommandQ(), 0);
+    EXPECT_TRUE(s.alerts().empty());
+}
+
+// The In mailbox's window in front: Special, Mailbox Properties opens the
+// dialog (the German one: nothing is told) and Escape closes it again.
+TEST(GermanSetUp, TheMailboxPropertiesOpenFromTheSpecialMenu)
+{
+    ProgramSession::Options options;
+    options.lang = "de_DE.UTF-8";
+    ProgramSession s(options);
+    REQUIRE_PRESENT(s.missing());
+    // An account from the desktop's settings, so that no accounts dialog
+    // comes first; its servers are never reached.
+    WriteAll(s.config() + "/internet-config",
+             "[Home]\nEmail = leser@example.org\nRealName = Leser\nMailAccount = leser@127.0.0.1:9\n"
+             "SMTPHost = 127.0.0.1:9\n");
+    ASSERT_TRUE(s.start());
+    const std::string before = s.pixels(kMbpLeft, kMbpTop, kMbpWidth, kMbpHeight);
+    s.press({kSpecialMenu, kPropertiesItem});
+    ASSERT_TRUE(s.settle(64));
+    ASSERT_TRUE(s.screenshot(ShotPath("german_mailbox_properties.png")));
+    const std::string open = s.pixels(kMbpLeft, kMbpTop, kMbpWidth, kMbpHeight);
+    EXPECT_TRUE(s.alerts().empty()) << "it told: " << (s.alerts().empty() ? "" : s.alerts().front());
+    EXPECT_GT(Differing(before, open), 20000u) << "the dialog over the desktop";
+    s.key("Escape");
+    ASSERT_TRUE(s.settle(64));
+    EXPECT_EQ(Differing(before, s.pixels(kMbpLeft, kMbpTop, kMbpWidth, kMbpHeight)), 0u) << "closed by Escape";
     EXPECT_EQ(s.quitByCommandQ(), 0);
     EXPECT_TRUE(s.alerts().empty());
 }
