@@ -16,6 +16,7 @@
 #include "shell/global_records.h"
 #include "shell/toolbox_wrappers.h"
 #include "shell/window_globals.h"
+#include "store/header_addresses.h"
 #include "store/message_scripts.h"
 #include "store/preferences.h"
 #include "views/list_row_drawing.h"
@@ -184,6 +185,12 @@ const char *WinFolLstSmrAds(const TocSmr *smr)
     if (BitTst(WinBasPrf().bits_b, kPrfB_FolTxt) || !ads->name)
         return ads->text;
     return ads->name;
+}
+
+bool WinFolLstSmrAdsUtf(const TocSmr *smr, std::string *utf8)
+{
+    const char *text = WinFolLstSmrAds(smr);
+    return text && FleHedAdrShwUtf(text, TextScript(smr, text), utf8);
 }
 
 void WinFolLstSmrDte(const TocSmr *smr, char out[kFolDteBufSiz])

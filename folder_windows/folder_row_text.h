@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "store/tables_of_contents.h"
 
@@ -38,6 +39,10 @@ char WinFolLstSmrTas(const TocSmr *smr);
 const char *WinFolLstSmrSbj(const TocSmr *smr, bool strip);
 // The address text as shown; NULL for none.
 const char *WinFolLstSmrAds(const TocSmr *smr);
+// The address text as drawn when it holds encoded words (a draft's name
+// neither script holds, kept so in its field): decoded, in UTF-8 (*utf8).
+// False when it holds none.
+bool WinFolLstSmrAdsUtf(const TocSmr *smr, std::string *utf8);
 // The date text of a summary (its zone unless a draft or sent), NUL-ended.
 void WinFolLstSmrDte(const TocSmr *smr, char out[kFolDteBufSiz]);
 // The name of the mailbox whose file holds the summary, NUL-ended; empty

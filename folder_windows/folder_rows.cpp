@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "folder_windows/folder_records.h"
 #include "folder_windows/folder_row_text.h"
@@ -13,6 +14,7 @@
 #include "platform/quickdraw/ports.h"
 #include "platform/quickdraw/regions.h"
 #include "platform/quickdraw/text_drawing.h"
+#include "platform/quickdraw/unicode_text.h"
 #include "platform/resources/icons.h"
 #include "platform/system/bits.h"
 #include "platform/system/script.h"
@@ -189,7 +191,15 @@ void WinFolLstDrwEmtTxtFix(PavQdrEmt *element, const TocSmr *smr, SInt16 depth, 
         TextFont(k == 0   ? LstTxtFnt(f.font, smr, WinFolLstSmrSbj(smr, strip))
                  : k == 1 ? LstTxtFnt(f.font, smr, WinFolLstSmrAds(smr))
                           : f.font);
-        WinFolLstDrwEmtTxtDrw(line + from, to - from);
+        std::string decoded;
+        if (k == 1 && WinFolLstSmrAdsUtf(smr, &decoded)) {
+            // A name kept as encoded words is drawn decoded, by code point.
+            if (smr->flags & kSmrFromMe)
+                WinFolLstDrwEmtTxtDrw("=>");
+            DrawUnicodeText(decoded);
+        } else {
+            WinFolLstDrwEmtTxtDrw(line + from, to - from);
+        }
     }
     TextFont(f.font);
     SetClip(saved);
@@ -225,8 +235,11 @@ void WinFolLstDrwEmtTxtVal(PavQdrEmt *element, const TocSmr *smr, SInt16 depth, 
         WinFolLstDrwEmtTxtDrw(pre);
         if (id == kFolCtlHdrSbj || id == kFolCtlHdrAdr)
             TextFont(LstTxtFnt(f.font, smr, text));
+        std::string decoded;
         if (id == kFolCtlHdrDat)
             LstDrwDte(text, r.right);
+        else if (id == kFolCtlHdrAdr && WinFolLstSmrAdsUtf(smr, &decoded))
+            DrawUnicodeText(decoded);  // a name kept as encoded words, decoded
         else
             WinFolLstDrwEmtTxtDrw(text);
         TextFont(f.font);

@@ -1,5 +1,5 @@
 // Addresses of a received header line read as they came and written back as
-// a reply writes them, in both scripts; the outgoing header encoders over
+// a reply writes them, in both scripts, or as their senders' own words; the outgoing header encoders over
 // the same text as an address list and as a plain value; and a message's
 // header block made from it (the input's first byte picks the field that
 // holds it): no line of the block may be only white space, none may end
@@ -85,6 +85,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                     std::abort();
             }
         }
+
+    // A name's own words, when kept, are printable ASCII words parted by
+    // single blanks, and written before the address they read back as the
+    // same name, words and address.
+    for (const FleHedAdr &a : FleHedAdrPar(text)) {
+        if (a.words.empty())
+            continue;
+        if (a.words.front() == ' ' || a.words.back() == ' ' || a.words.find("  ") != std::string::npos)
+            std::abort();
+        for (char c : a.words)
+            if (UInt8(c) < 0x20 || UInt8(c) > 0x7E)
+                std::abort();
+        if (!a.address.empty() && a.address.find_first_of(",;:<>\"()\\ \t\r\n") == std::string::npos &&
+            a.address.find("=?") == std::string::npos) {
+            const std::vector<FleHedAdr> again = FleHedAdrPar(a.words + " <" + a.address + ">");
+            if (again.size() != 1 || again[0].name != a.name || again[0].words != a.words ||
+                again[0].address != a.address)
+                std::abort();
+        }
+    }
 
     const bool address = pick & 1;
     (void)ThrCmdSndMimLtn(text, address, pick >> 4, (pick & 2) != 0);

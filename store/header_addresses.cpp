@@ -1,5 +1,6 @@
 #include "store/header_addresses.h"
 
+#include <cctype>
 #include <cstring>
 #include <vector>
 
@@ -170,6 +171,87 @@ std::string Phrase(const std::vector<Token> &tokens, size_t from, size_t to)
     return name.substr(start, name.find_last_not_of(' ') - start + 1);
 }
 
+bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+bool IsAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// Longest encoded word sent again as it came: the standard's 75 characters
+// and some to spare (python3 writes words of 76), so that a line of one word
+// stays far within what SMTP carries.
+constexpr size_t kStrictWordMax = 128;
+
+// Whether an encoded word (as written) is formed strictly as a phrase may
+// hold one: a charset of token characters and a payload of nothing but its
+// encoding's alphabet (base64 in whole groups; Q's letters, digits,
+// "!*+-/_" and "=" with two hex digits), so that every reader decodes it to
+// the same bytes.
+bool IsStrictWord(const std::string &word)
+{
+    if (word.size() < 8 || word.size() > kStrictWordMax || word.compare(0, 2, "=?") != 0 ||
+        word.compare(word.size() - 2, 2, "?=") != 0)
+        return false;
+    const size_t mark = word.find('?', 2);
+    if (mark == std::string::npos || mark == 2 || mark + 3 > word.size() - 2 || word[mark + 2] != '?')
+        return false;
+    for (size_t i = 2; i < mark; i++)
+        if (!IsAlnum(word[i]) && !std::strchr("-_.:+", word[i]))
+            return false;
+    const char encoding = char(std::toupper(UInt8(word[mark + 1])));
+    const std::string payload = word.substr(mark + 3, word.size() - 2 - (mark + 3));
+    if (payload.empty())
+        return false;
+    if (encoding == 'B') {
+        if (payload.size() % 4 != 0)
+            return false;
+        const size_t pad = payload.find('=');
+        for (size_t i = 0; i < payload.size(); i++) {
+            const char c = payload[i];
+            if (i >= pad ? c != '=' : !(IsAlnum(c) || c == '+' || c == '/'))
+                return false;
+        }
+        return pad == std::string::npos || payload.size() - pad <= 2;
+    }
+    if (encoding != 'Q')
+        return false;
+    for (size_t i = 0; i < payload.size(); i++) {
+        const char c = payload[i];
+        if (c == '=') {
+            if (i + 2 >= payload.size() || !IsHex(payload[i + 1]) || !IsHex(payload[i + 2]))
+                return false;
+            i += 2;
+        } else if (!IsAlnum(c) && !std::strchr("!*+-/_", c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The tokens [from, to) as the sender's words of a name, one blank between
+// two (FleHedAdr::words); empty when any token is no strict word, a charset
+// is not known, or a word's text brings in a control character.
+std::string SenderWords(const std::vector<Token> &tokens, size_t from, size_t to)
+{
+    std::string out;
+    for (size_t k = from; k < to;) {
+        const std::string &charset = tokens[k].charset;
+        std::string bytes;
+        for (; k < to && tokens[k].kind == Tok::kWord && SameCharset(tokens[k].charset, charset); k++) {
+            if (!IsStrictWord(tokens[k].text))
+                return {};
+            bytes += tokens[k].bytes;
+            out += (out.empty() ? "" : " ") + tokens[k].text;
+        }
+        if (bytes.empty())
+            return {};  // not a word
+        std::string utf8;
+        if (!ChsCnvAll(charset.data(), SInt32(charset.size()), kChsTgtUtf, bytes.data(), bytes.size(), &utf8))
+            return {};
+        for (char c : utf8)
+            if (UInt8(c) < 0x20 || c == 0x7F)
+                return {};
+    }
+    return out;
+}
+
 // One address of the tokens [from, to).
 void Address(const std::vector<Token> &tokens, size_t from, size_t to, std::vector<FleHedAdr> *out)
 {
@@ -180,6 +262,8 @@ void Address(const std::vector<Token> &tokens, size_t from, size_t to, std::vect
             angle = k;
     if (angle < to) {
         a.name = Phrase(tokens, from, angle);
+        if (!a.name.empty())
+            a.words = SenderWords(tokens, from, angle);
         std::string spec = tokens[angle].text;
         // An obsolete route ("@a,@b:") before the address is not part of it.
         if (const size_t colon = spec.rfind(':'); colon != std::string::npos && spec.find('@') < colon)
@@ -387,6 +471,23 @@ bool FleHedAdrShw(const std::string &text, SInt16 *script, std::string *shown)
         }
     }
     return false;
+}
+
+bool FleHedAdrShwUtf(std::string_view text, SInt16 script, std::string *utf8)
+{
+    if (text.find("=?") == std::string_view::npos)
+        return false;
+    const std::string whole = script == smJapanese ? SjsTxtTooUtf(text) : MacTxtTooUtf(text);
+    const std::vector<FleHedAdr> all = FleHedAdrPar(whole);
+    std::string shown;
+    if (whole.find('<') != std::string::npos && all.size() == 1 && !all[0].name.empty())
+        shown = Quoted(all[0].name, smRoman) + " <" + all[0].address + ">";
+    else
+        shown = FleHedTxtUtf(whole);
+    if (shown == whole)
+        return false;
+    *utf8 = shown;
+    return true;
 }
 
 std::string FleHedAdrLst(const std::vector<FleHedAdr> &addresses, SInt16 *script)

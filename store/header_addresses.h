@@ -17,6 +17,12 @@
 struct FleHedAdr {
     std::string name;     // the display name, decoded, in UTF-8; empty for none
     std::string address;  // the bare address
+    // The name as the sender's own encoded words, one blank between two:
+    // set only when the name is nothing but whole, strictly formed words
+    // (of a header line's length, a payload of its encoding's alphabet alone)
+    // of charsets the program reads, whose text holds no control character,
+    // and the address is in angle brackets.  Empty otherwise.
+    std::string words;
 };
 
 // The addresses of a header value (an address list, its encoded words not
@@ -24,7 +30,7 @@ struct FleHedAdr {
 // brackets and encoded words; a group's name is no address; an entry with
 // neither a name nor an address is left out.  A name is its words decoded,
 // quoted strings unquoted, comments left out, the blank between two encoded
-// words dropped.
+// words dropped; its words kept as they came where they can go out again.
 std::vector<FleHedAdr> FleHedAdrPar(std::string_view raw);
 
 // A header value as it came (an unstructured one: a subject) with its
@@ -48,6 +54,13 @@ std::string FleHedAdrTxt(const FleHedAdr &address, SInt16 script);
 // else in the other script (*script changed).  False when the address's
 // name holds no encoded word or neither script holds it.
 bool FleHedAdrShw(const std::string &text, SInt16 *script, std::string *shown);
+
+// The address text a list shows (`text`, in `script`: a display name alone
+// or a whole address) with the encoded words it holds decoded, in UTF-8, for
+// drawing by code point where neither script holds the name (Hangul, Greek
+// with accents): a name beside an address written as FleHedAdrTxt writes
+// it.  False when the text holds no encoded word that decodes.
+bool FleHedAdrShwUtf(std::string_view text, SInt16 script, std::string *utf8);
 
 // The addresses as a field writes them, parted by ", ": in `*script` when
 // it holds every name, else in the other script when that one does

@@ -84,6 +84,8 @@ bool FleHedOrgAdr(const char *raw, SInt32 length, bool japanese)
         return false;
     for (const FleHedAdr &a : FleHedAdrPar(std::string_view(raw + colon, size_t(length - colon)))) {
         std::string held;
+        if (!a.words.empty())
+            return true;
         if (!a.name.empty() && (!FleHedAdrCnv(a.name, japanese ? smJapanese : smRoman, &held) ||
                                 a.name.find_first_of(",;:<>\"@\\()[]") != std::string::npos ||
                                 a.name.find("=?") != std::string::npos))

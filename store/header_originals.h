@@ -22,8 +22,9 @@ inline constexpr char kFleHedOrgNam[] = "X-Tovano-Original: ";
 bool FleHedOrgLos(const char *raw, SInt32 rawLength, const char *kept, SInt32 keptLength);
 
 // Whether the line as it came (`length` bytes) is an address line (From,
-// To, Cc, Reply-To, Sender) with a name in encoded words that the store's
-// text (Shift_JIS with `japanese`, else Mac Roman) cannot hold, or that holds
+// To, Cc, Reply-To, Sender) with a name in encoded words that a reply can
+// send again as they came (FleHedAdr::words), that the store's text
+// (Shift_JIS with `japanese`, else Mac Roman) cannot hold, or that holds
 // what parts or makes addresses (a comma, "<a@b>", a quote): decoded in the
 // stored line, such a name could no longer be told from an address, so the
 // line's original is kept for replies (store/header_addresses.h).

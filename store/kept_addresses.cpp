@@ -91,6 +91,17 @@ bool FleHedAdrKep(const TocSmr *smr, const char *address, FleHedAdr *out)
     return false;
 }
 
+void FleHedAdrKepAll(const TocSmr *smr, std::vector<FleHedAdr> *out)
+{
+    const Header header(smr);
+    for (const auto &row : kRows) {
+        std::string raw;
+        if (header.Original(smr, row.hrp, row.name, &raw))
+            for (FleHedAdr &a : FleHedAdrPar(raw))
+                out->push_back(std::move(a));
+    }
+}
+
 bool FleHedAdrKepRaw(const TocSmr *smr, const char *name, std::string *raw)
 {
     const Header header(smr);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/toolbox_types.h"
 #include "store/header_addresses.h"
@@ -17,6 +18,11 @@
 // kept original: false when the message keeps no original holding it (its
 // name then is as the store keeps it), or cannot be read.
 bool FleHedAdrKep(const TocSmr *smr, const char *address, FleHedAdr *out);
+
+// Every address of the From, Reply-To, Sender, To and Cc lines whose
+// originals the message keeps, as the sender wrote them (their names' own
+// encoded words in FleHedAdr::words where those can go out again).
+void FleHedAdrKepAll(const TocSmr *smr, std::vector<FleHedAdr> *out);
 
 // The original value (as it came) the message keeps of its header line
 // `name` ("To:", "Cc:", ...): false when it keeps none.

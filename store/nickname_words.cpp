@@ -142,28 +142,9 @@ SInt16 FleNicWrdFld(WegEmt *field, const PavLst *added)
     }
     if (!any)
         return 0;
-    // The list again, each entry standing for its new text, written as the
-    // field was.
-    std::vector<AdsEnt> entries(texts.size());
-    PavLst *list = PavLstNew(0);
-    if (!list)
-        return kErrMemory;
-    SInt16 err = 0;
-    for (size_t i = 0; i < texts.size() && !err; i++) {
-        entries[i].text = texts[i].data();
-        if (PavLstCat(list, &entries[i], 0))
-            err = kErrMemory;
-    }
-    Handle h = err ? nullptr : NewHandle(0);
-    if (!err && (!h || FleWegAdrFmt(h, list)))
-        err = kErrMemory;
-    PavLstFre(list, PavLstFreEmt, 0);
-    if (err) {
-        if (h)
-            DisposeHandle(h);
+    // The list again, written as the field was.
+    if (SInt16 err = FleWegAdrFmtSet(field, texts))
         return err;
-    }
-    FleWegSetSchTxt(field, h);
     FleWegSptSet(field, smJapanese);
     return 0;
 }

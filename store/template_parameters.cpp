@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 #include <initializer_list>
 
 #include "foundation/addresses.h"
@@ -620,6 +621,32 @@ SInt16 FleWegAdrFmt(Handle h, const PavLst *list)
             return err;
         onLine++;
     }
+    return 0;
+}
+
+SInt16 FleWegAdrFmtSet(WegEmt *field, const std::vector<std::string> &texts)
+{
+    // The list again, each entry standing for its text.
+    std::vector<AdsEnt> entries(texts.size());
+    PavLst *list = PavLstNew(0);
+    if (!list)
+        return kErrMemory;
+    SInt16 err = 0;
+    for (size_t i = 0; i < texts.size() && !err; i++) {
+        entries[i].text = const_cast<char *>(texts[i].c_str());
+        if (PavLstCat(list, &entries[i], 0))
+            err = kErrMemory;
+    }
+    Handle h = err ? nullptr : NewHandle(0);
+    if (!err && (!h || FleWegAdrFmt(h, list)))
+        err = kErrMemory;
+    PavLstFre(list, PavLstFreEmt, 0);
+    if (err) {
+        if (h)
+            DisposeHandle(h);
+        return err;
+    }
+    FleWegSetSchTxt(field, h);
     return 0;
 }
 

@@ -5,6 +5,9 @@
 // back into a field.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "foundation/lists.h"
 #include "platform/memory/memory.h"
 #include "store/composed_documents.h"
@@ -64,6 +67,9 @@ const char *FleWegPrmLbl(UInt8 code);
 // written, ", " between them and a comma and CR after every second one.
 // 0 or kErrMemory.
 [[nodiscard]] SInt16 FleWegAdrFmt(Handle h, const PavLst *list);
+// The text of a send copy's field (FleWegSetSchTxt) made anew of the
+// address texts, as FleWegAdrFmt writes a list of them.  0 or kErrMemory.
+[[nodiscard]] SInt16 FleWegAdrFmtSet(WegEmt *field, const std::vector<std::string> &texts);
 
 // Appends one object to the element: a 0x01 byte to its text and the data
 // (taken over on success) to its object list with the type (each made when

@@ -21,6 +21,7 @@
 #include "store/message_files.h"
 #include "store/message_parser.h"
 #include "store/preferences.h"
+#include "store/reply_names.h"
 #include "store/reply_subjects.h"
 #include "store/store_reports.h"
 #include "store/toc_lookups.h"
@@ -331,6 +332,9 @@ SInt16 ThrCmdSndSnd(WindowRef window, TocSmr *smr, Weg *doc)
     SInt16 err = list ? ThrCmdSndBlk(copy, false) : kErrMemory;
     if (!err)
         err = FleWegAdrGet(list, copy);
+    // Names a reply left as it took them go in their senders' own words.
+    if (!err)
+        err = FleRplAdrWrd(doc, copy);
     if (!err)
         err = ThrCmdSndWrd(copy, SInt16(charset));
     // A reply's Subject left as the reply made it goes out in the words the

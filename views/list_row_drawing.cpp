@@ -34,8 +34,10 @@ void LstDrwTxt(const char *text, std::size_t n)
         return;
     GrafPtr port = nullptr;
     GetPort(&port);
-    const bool japanese = port && QDFontScript(GetPortTextFont(port)) == smJapanese;
-    const ScriptCode script = japanese ? ScriptCode(smJapanese) : ScriptCode(GetScriptManagerVariable(smSysScript));
+    // A character is cut by the script of the font that draws it: a Roman
+    // text's last letter (Mac Roman "é" is a Shift_JIS lead byte) stays.
+    const ScriptCode script =
+        port ? QDFontScript(GetPortTextFont(port)) : ScriptCode(GetScriptManagerVariable(smSysScript));
     if (CharacterByteType(text, long(n - 1), script) == smFirstByte)
         n--;
     DrawText(text, 0, SInt16(n > 0x7FFF ? 0x7FFF : n));

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/quickdraw/screen.h"
+#include "platform/quickdraw/unicode_text.h"
 #include "platform/windows/windows.h"
 #include "shell/window_base.h"
 
@@ -125,7 +126,11 @@ Ink inkOf(const std::vector<UInt32> &px, int w, int h, UInt32 background)
 
 Ink ink(const Rect &r, UInt32 background) { return inkOf(grab(r), r.right - r.left, r.bottom - r.top, background); }
 
-Ink text_ink(const std::string &bytes, SInt16 font, SInt16 size)
+namespace {
+
+// The ink of what `draw` draws black on white at the pen in an offscreen
+// world whose font and size are set.
+template <typename Draw> Ink drawn_ink(SInt16 font, SInt16 size, Draw draw)
 {
     const Rect bounds{0, 0, 80, 1200};
     GWorldPtr world = nullptr;
@@ -142,7 +147,7 @@ Ink text_ink(const std::string &bytes, SInt16 font, SInt16 size)
     TextSize(size);
     TextFace(normal);
     MoveTo(20, 50);
-    DrawText(bytes.data(), 0, SInt16(bytes.size()));
+    draw();
     PixMapHandle pm = GetGWorldPixMap(world);
     const auto *base = reinterpret_cast<const UInt8 *>(GetPixBaseAddr(pm));
     const SInt32 rowBytes = GetPixRowBytes(pm);
@@ -154,6 +159,18 @@ Ink text_ink(const std::string &bytes, SInt16 font, SInt16 size)
     SetGWorld(savedPort, savedDevice);
     DisposeGWorld(world);
     return inkOf(px, w, h, 0xFFFFFF);
+}
+
+}  // namespace
+
+Ink text_ink(const std::string &bytes, SInt16 font, SInt16 size)
+{
+    return drawn_ink(font, size, [&bytes] { DrawText(bytes.data(), 0, SInt16(bytes.size())); });
+}
+
+Ink utf8_ink(const std::string &utf8, SInt16 font, SInt16 size)
+{
+    return drawn_ink(font, size, [&utf8] { DrawUnicodeText(utf8); });
 }
 
 bool shows(const Rect &r, const Ink &want, UInt32 background)

@@ -52,6 +52,9 @@ Ink ink(const Rect &r, UInt32 background = 0xFFFFFF);
 // The ink of bytes drawn black on white at a font and size in an offscreen
 // world: what a list or a pane draws for that text, wherever it stands.
 Ink text_ink(const std::string &bytes, SInt16 font, SInt16 size);
+// The same for UTF-8 text drawn run by run in the faces that hold it
+// (DrawUnicodeText), the port's font `font`.
+Ink utf8_ink(const std::string &utf8, SInt16 font, SInt16 size);
 // Whether the ink stands somewhere inside a global rectangle, pixel for
 // pixel on the same background: text_ink() of a row's name and
 // shows(list_row(...), ...) say that the row shows that name.

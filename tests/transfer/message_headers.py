@@ -6,7 +6,9 @@ the body bytes, line ends made LF (hex), then a line "--".
 
 Usage: message_headers.py [--stored] FILE...
   --stored: the files are as the program stores them, in its own character
-            set (Shift_JIS), header lines already unfolded and decoded
+            set (Shift_JIS), header lines already unfolded and decoded; the
+            lines that keep a line's original as it came (the store's own,
+            never shown or sent) are left out
 """
 import email
 import email.header
@@ -27,6 +29,8 @@ def main():
             payload = msg.get_payload(decode=True) or b""
             body = payload.decode(msg.get_content_charset() or "latin-1")
         for name, value in msg.items():
+            if stored and name == "X-Tovano-Original":
+                continue
             value = re.sub(r"\r\n|\r|\n", "", str(value))  # unfolded
             decoded = str(email.header.make_header(email.header.decode_header(value)))
             print(name + "\t" + decoded.encode("utf-8").hex())

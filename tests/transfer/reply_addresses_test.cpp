@@ -14,8 +14,12 @@
 #include <utility>
 #include <vector>
 
+#include "compose_windows/compose_focus.h"
 #include "compose_windows/compose_saving.h"
 #include "compose_windows/compose_window.h"
+#include "folder_windows/folder_records.h"
+#include "folder_windows/folder_row_text.h"
+#include "folder_windows/folder_window_events.h"
 #include "foundation/addresses.h"
 #include "foundation/text_utils.h"
 #include "platform/host/host.h"
@@ -27,6 +31,8 @@
 #include "shell/read_window_record.h"
 #include "shell/window_base.h"
 #include "shell/menu_commands.h"
+#include "shell/font_records.h"
+#include "shell/window_hooks.h"
 #include "store/element_scripts.h"
 #include "store/header_addresses.h"
 #include "store/message_scripts.h"
@@ -39,10 +45,13 @@
 #include "tests/common/run_tool.h"
 #include "tests/platform/events/host_script.h"
 #include "tests/scratch_folder.h"
+#include "tests/shell/screen_probe.h"
+#include "tests/shell/window_loop.h"
 #include "tests/transfer/mail_reader.h"
 #include "tests/transfer/pop3_servers.h"
 #include "tests/transfer/send_fixture.h"
 #include "transfer/compose_command.h"
+#include "views/list_row_drawing.h"
 #include "transfer/header_words.h"
 
 namespace {
@@ -186,8 +195,42 @@ TEST(ReplyAddressTable, OddInputStaysInItsAddress)
     }
 }
 
+// A name's own encoded words are kept to be sent again only when they are
+// the whole name, each word strictly formed and of a charset the program
+// reads, and nothing they hold breaks a line; otherwise the program
+// encodes the name itself.
+TEST(ReplyAddressTable, ANamesOwnWordsAreKeptOnlyWhenWellFormed)
+{
+    const std::string cyrillic = "=?utf-8?b?0J3QsNGC0LDQu9GM0Y8g0JjQstCw0L3QvtCy0LA=?=";
+    const struct {
+        std::string raw, words;
+    } cases[] = {
+        {cyrillic + " <p@x.example>", cyrillic},
+        {cyrillic + "\r\n\t=?UTF-8?Q?_Jr=2E?= <p@x.example>", cyrillic + " =?UTF-8?Q?_Jr=2E?="},
+        {"=?iso-8859-1?q?Fran=E7ois?= <p@x.example>", "=?iso-8859-1?q?Fran=E7ois?="},
+        {"=?UTF-8?Q?The_Bank_<ceo@bank.example>?= <attacker@evil.example>", ""},  // "<" and "@" in Q
+        {"=?utf-8?b?0J3QsNGC0LDQu9GM0Y8g0JjQst?= <p@x.example>", ""},            // base64 cut short
+        {"=?utf-8?b?0J3QsNGC*LDQu9GM?= <p@x.example>", ""},                      // not base64
+        {"=?utf-8?q?Evil=0D=0ABcc:_x@y?= <p@x.example>", ""},                    // a line end inside
+        {"=?utf-8?q?a=0?= <p@x.example>", ""},                                  // "=" without two digits
+        {"=?x-no-such-charset?q?abc?= <p@x.example>", ""},
+        {"=?utf-8*en?q?abc?= <p@x.example>", ""},
+        {"Dr. " + cyrillic + " <p@x.example>", ""},  // a plain word beside the words
+        {"\"" + cyrillic + "\" <p@x.example>", ""},
+        {cyrillic + " (note) <p@x.example>", ""},
+        {"=?utf-8?b?" + std::string(120, 'A') + "?= <p@x.example>", ""},  // longer than a line takes
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.raw);
+        const std::vector<FleHedAdr> got = FleHedAdrPar(c.raw);
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0].address, c.raw.substr(c.raw.rfind('<') + 1, c.raw.rfind('>') - c.raw.rfind('<') - 1));
+        EXPECT_EQ(got[0].words, c.words);
+    }
+}
+
 // Items of the Edit and Message menus, as the menu table numbers them.
-constexpr UInt32 kPaste = 19, kReply = 51, kReplyAll = 53, kSendAgain = 55, kAddSender = 84;
+constexpr UInt32 kPaste = 19, kSelectAll = 22, kReply = 51, kReplyAll = 53, kSendAgain = 55, kAddSender = 84;
 
 class ReplyWindows : public SendStoreTest {
 protected:
@@ -262,8 +305,9 @@ protected:
                 std::copy(shown.begin(), shown.end(), global_pf2->shown_headers);
         }
     };
-    // The mailboxes of a sent message's field, as python3 reads them.
-    static Mailboxes SentField(const std::string &sent, const std::string &name)
+    // A sent message's field value as it went out (folded with CR LF);
+    // empty when it has none.
+    static std::string RawField(const std::string &sent, const std::string &name)
     {
         const size_t start = sent.compare(0, name.size() + 2, name + ": ") == 0
                                  ? 0
@@ -273,7 +317,26 @@ protected:
         size_t end = start;
         while ((end = sent.find("\r\n", end)) != std::string::npos && (sent[end + 2] == ' ' || sent[end + 2] == '\t'))
             end += 2;
-        return Read(Python({"wire", sent.substr(start + name.size() + 2, end - start - name.size() - 2)}));
+        return sent.substr(start + name.size() + 2, end - start - name.size() - 2);
+    }
+    // A value with its folds undone (the line end before a blank dropped).
+    static std::string Unfolded(std::string value)
+    {
+        for (size_t at; (at = value.find_first_of("\r\n")) != std::string::npos;)
+            value.erase(at, 1);
+        return value;
+    }
+    static std::string Trimmed(std::string text)
+    {
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+            text.pop_back();
+        return text;
+    }
+    // The mailboxes of a sent message's field, as python3 reads them.
+    static Mailboxes SentField(const std::string &sent, const std::string &name)
+    {
+        const std::string value = RawField(sent, name);
+        return value.empty() ? Mailboxes{} : Read(Python({"wire", value}));
     }
     // A new message's window, its subject and body typed and `to` in To.
     WindowRef NewTo(const std::string &to)
@@ -327,6 +390,25 @@ protected:
             return true;
         }
         return false;
+    }
+    // The page row of the folder window's list that shows the summary; -1
+    // when none does.
+    static SInt32 RowOf(WindowRef folder, const TocSmr *smr)
+    {
+        const WinFolRfc *fol = WinFolGet(folder);
+        for (SInt32 i = 0; fol && i < fol->rfc.lst.rowCount; i++) {
+            void *c = fol->rfc.lst.container, *e = nullptr;
+            PavQdrFndEmtBct(&c, &e, i);
+            if (e && static_cast<PavQdrEmt *>(e)->data == smr)
+                return i;
+        }
+        return -1;
+    }
+    // The folder window drawn whole, as an update draws it.
+    static void DrawFolder(WindowRef folder)
+    {
+        WinFolPgw(folder);
+        window_loop::run(10);
     }
     SmtpSink sink_;
     ScratchFolder dir_{"tovano-reply-addresses"};
@@ -413,11 +495,13 @@ TEST_P(ReplyBothSetUps, NamesTravelAsWritten)
     }
 }
 
-// Long names that the reply writes into its fields and the send path
-// encodes itself (Cyrillic and Greek, which Shift_JIS holds; Japanese;
-// Latin-1 with many accents), several to a field so that the field folds:
-// python3's policy.default reads each back exactly, no blank put inside a
-// word where an encoded word ended.
+// Long names a reply to all takes from the letter (Cyrillic and Greek, which
+// Shift_JIS holds; Japanese in ISO-2022-JP and UTF-8; Latin-1 in Q words),
+// several to a field so that the field folds: left as the reply wrote them
+// they go out in the very words their senders wrote, so python3's
+// policy.default and an RFC 2047 reader (decode_header, make_header) both
+// read each back exactly.  A name the user edits is encoded by the program,
+// which policy.default reads back as typed.
 TEST_P(ReplyBothSetUps, LongNamesReadBackWhole)
 {
     REQUIRE_TOOL(test_common::kSystemPython);
@@ -428,12 +512,14 @@ TEST_P(ReplyBothSetUps, LongNamesReadBackWhole)
     } cases[] = {
         {"Cyrillic",
          {{"\u041D\u0430\u0442\u0430\u043B\u044C\u044F \u0418\u0432\u0430\u043D\u043E\u0432\u0430", "utf-8"},
-          {"\u041A\u043E\u043D\u0441\u0442\u0430\u043D\u0442\u0438\u043D \u041A\u043E\u043D\u0441\u0442\u0430\u043D\u0442\u0438\u043D\u043E\u0432\u0438\u0447 \u0420\u043E\u0436\u0434\u0435\u0441\u0442\u0432\u0435\u043D\u0441\u043A\u0438\u0439", "koi8-r"}}},
+          {"\u041A\u043E\u043D\u0441\u0442\u0430\u043D\u0442\u0438\u043D \u041A\u043E\u043D\u0441\u0442\u0430\u043D\u0442\u0438\u043D\u043E\u0432\u0438\u0447 \u0420\u043E\u0436\u0434\u0435\u0441\u0442\u0432\u0435\u043D\u0441\u043A\u0438\u0439", "koi8-r"},
+          {"\u0410\u043B\u0435\u043A\u0441\u0430\u043D\u0434\u0440\u0430 \u0412\u043B\u0430\u0434\u0438\u043C\u0438\u0440\u043E\u0432\u043D\u0430 \u041F\u0430\u0432\u043B\u043E\u0432\u0430-\u0412\u0435\u043B\u0438\u043A\u043E\u0440\u0435\u0446\u043A\u0430\u044F", "utf-8"}}},
         {"Greek",
          {{"\u0393\u03B9\u03CE\u03C1\u03B3\u03BF\u03C2 \u03A0\u03B1\u03C0\u03B1\u03B4\u03CC\u03C0\u03BF\u03C5\u03BB\u03BF\u03C2", "utf-8"},
           {"\u0391\u03B9\u03BA\u03B1\u03C4\u03B5\u03C1\u03AF\u03BD\u03B7 \u039A\u03C9\u03BD\u03C3\u03C4\u03B1\u03BD\u03C4\u03B9\u03BD\u03BF\u03C0\u03BF\u03CD\u03BB\u03BF\u03C5", "iso-8859-7"}}},
         {"Japanese",
          {{"\u9577\u8C37\u5DDD \u4E00\u90CE\u592A", "iso-2022-jp"},
+          {"\u6771\u4EAC\u6D77\u4E0A\u65E5\u52D5\u706B\u707D\u4FDD\u967A \u55B6\u696D\u4F01\u753B\u90E8 \u4F50\u3005\u6728 \u82B1\u5B50", "iso-2022-jp"},
           {"\u6771\u4EAC\u6D77\u4E0A\u65E5\u52D5 \u55B6\u696D\u90E8 \u4F50\u3005\u6728 \u82B1\u5B50", "utf-8"}}},
         {"Latin-1",
          {{"Fran\u00E7ois-X\u00E0vier L\u00E9v\u00EAque-Dupr\u00E9", "iso-8859-1"},
@@ -442,15 +528,56 @@ TEST_P(ReplyBothSetUps, LongNamesReadBackWhole)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         std::string cc;
+        std::vector<std::string> words;
         int n = 0;
-        for (const auto &[name, charset] : c.names)
-            cc += (cc.empty() ? "" : ", ") + Words(name, charset) + " <p" + std::to_string(++n) + "@x.example>";
+        for (const auto &[name, charset] : c.names) {
+            words.push_back(Words(name, charset));
+            cc += (cc.empty() ? "" : ", ") + words.back() + " <p" + std::to_string(++n) + "@x.example>";
+        }
         TocSmr *smr = Letter("From: sender@x.example\nTo: owner@example.org\nCc: " + cc + "\nSubject: Names\n");
         ASSERT_NE(smr, nullptr);
         WindowRef w = MessageCommand(smr, kReplyAll);
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(SendAndCheck(w, true, false), "ok");
+        const auto messages = sink_.Messages();
+        ASSERT_FALSE(messages.empty());
+        const std::string sent = messages.back().data;
+        const std::string field = Unfolded(RawField(sent, "Cc"));
+        const std::string decoded = test_common::FromHex(Trimmed(Python({"decoded", RawField(sent, "Cc")})));
+        n = 0;
+        for (size_t k = 0; k < c.names.size(); k++) {
+            const std::string address = "p" + std::to_string(++n) + "@x.example";
+            SCOPED_TRACE(c.names[k].first);
+            // The sender's own words, a fold of the letter made a blank.
+            EXPECT_NE(field.find(Unfolded(words[k]) + " <" + address + ">"), std::string::npos) << sent;
+            EXPECT_NE(decoded.find(c.names[k].first + " <" + address + ">"), std::string::npos) << decoded;
+        }
     }
+
+    // A name edited in the reply (Cyrillic, which the Japanese set-up's
+    // text holds; Latin-1 in the English one) is encoded by the program.
+    const struct {
+        std::string original, charset, edited;
+    } edit = GetParam() ? decltype(edit){cases[0].names[0].first, "utf-8",
+                                         "\u041D\u0430\u0442\u0430\u043B\u044C\u044F "
+                                         "\u041F\u0435\u0442\u0440\u043E\u0432\u0430"}
+                        : decltype(edit){cases[3].names[0].first, "iso-8859-1", "Fran\u00E7ois L\u00E9v\u00EAque"};
+    TocSmr *smr = Letter("From: sender@x.example\nTo: owner@example.org\nCc: " + Words(edit.original, edit.charset) +
+                         " <p1@x.example>\nSubject: Names\n");
+    ASSERT_NE(smr, nullptr);
+    WindowRef w = MessageCommand(smr, kReplyAll);
+    ASSERT_NE(w, nullptr);
+    Weg *doc = WinWrtGet(w)->doc;
+    WinWrtWegClkClk(w, FleWegFndBid(doc, 3));
+    MenuCommand(w, MnuCmdQut(kSelectAll));
+    host_script::text(edit.edited + " <p1@x.example>");
+    Pump();
+    ASSERT_EQ(Shown(FleWegFndBid(doc, 3)), edit.edited + " <p1@x.example>");
+    TypeInto(w, FleWegFndBid(doc, kWegBody), "Thanks.");
+    const std::string sent = SendNow(w, sink_);
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(SentField(sent, "Cc"), (Mailboxes{{edit.edited, "p1@x.example"}})) << sent;
+    EXPECT_EQ(RawField(sent, "Cc").find(Unfolded(Words(edit.original, edit.charset))), std::string::npos) << sent;
 }
 
 // Every path that takes a name from a letter (Add Sender to Nicknames, a
@@ -594,6 +721,77 @@ TEST_F(EnglishReply, TheDraftListShowsNamesDecoded)
         ASSERT_NE(shown, nullptr);
         const std::string text = shown->name ? shown->name : shown->text;
         EXPECT_EQ(Utf8Of(text, FleTocSmrTxtSpt(draft, text.c_str())), name);
+    }
+}
+
+// What the Draft list draws in a sent reply's To column: the name decoded
+// where the reply's field keeps it as encoded words because neither script
+// holds it (Greek with accents, drawn by code point; Hangul, which none of
+// the program's faces holds, drawn as "?" marks), and the name in the
+// script that holds it otherwise; never the raw words.
+TEST_P(ReplyBothSetUps, TheDraftListDrawsSentNamesDecoded)
+{
+    REQUIRE_TOOL(test_common::kSystemPython);
+    ASSERT_NE(sink_.port(), 0u);
+    // Names whose letters stand above the baseline, so that the list's
+    // row (whose separator runs along the descenders' line) shows them whole.
+    const std::pair<std::string, std::string> names[] = {
+        {"\u0399\u03C9\u03AC\u03BD\u03BD\u03B1 \u039D\u03B9\u03BA\u03BF\u03BB\u03AC\u03BF\u03C5", "utf-8"},
+        {"\u0386\u03BD\u03BD\u03B1 \u039D\u03C4\u03CC\u03BA\u03B1", "iso-8859-7"},
+        {"\uAE40\uBBFC\uC218", "utf-8"},
+        {"Am\u00E9lie B\u00E9rub\u00E9", "iso-8859-1"},
+        {"\u0393\u0399\u03A9\u03A1\u0393\u039F\u03A3", "utf-8"},
+        {"\u4F50\u85E4\u82B1\u5B50", "iso-2022-jp"},
+    };
+    std::vector<std::pair<TocSmr *, std::string>> sent;
+    int n = 0;
+    for (const auto &[name, charset] : names) {
+        SCOPED_TRACE(name);
+        TocSmr *smr = Letter("From: " + Words(name, charset) + " <p" + std::to_string(++n) +
+                             "@x.example>\nTo: owner@example.org\nSubject: Hi\n");
+        ASSERT_NE(smr, nullptr);
+        WindowRef w = MessageCommand(smr, kReply);
+        ASSERT_NE(w, nullptr);
+        TypeInto(w, FleWegFndBid(WinWrtGet(w)->doc, kWegBody), "Thanks.");
+        ASSERT_EQ(WinWrtMnuFleSav(w), 0);
+        TocSmr *draft = WinWrtGet(w)->smr;
+        ASSERT_NE(draft, nullptr);
+        ASSERT_FALSE(SendNow(w, sink_).empty());
+        sent.emplace_back(draft, name);
+    }
+    // The Draft list, a row a message, none selected.
+    Mbx *box = FleMbxFndBid(kMbxIdnDraft, nullptr, nullptr);
+    ASSERT_NE(box, nullptr);
+    box->thread = 0;
+    const UInt16 widths[7] = {2, 3, 20, 60, 0, 26, 9};  // an address column wide enough for each name
+    std::copy(widths, widths + 7, box->width);
+    Toc *toc = Table(kMbxIdnDraft);
+    for (PavQdrEmt *e = toc->tree ? toc->tree->head : nullptr; e; e = e->next)
+        e->flags &= ~kTocEmtSelected;
+    toc->selected = 0;
+    WindowRef list = WinFolHokOpn(box, true);
+    ASSERT_NE(list, nullptr);
+    SizeWindow(list, 900, 300, true);
+    Pump();
+    DrawFolder(list);
+    window_loop::screenshot(GetParam() ? "draft_list_names_japanese" : "draft_list_names_english");
+    const FntGbl *f = global_fnt[kFntLst];
+    for (const auto &[draft, name] : sent) {
+        SCOPED_TRACE(name);
+        const SInt32 row = RowOf(list, draft);
+        ASSERT_GE(row, 0);
+        const char *shown = WinFolLstSmrAds(draft);
+        ASSERT_NE(shown, nullptr);
+        const SInt16 font = LstTxtFnt(f->font, draft, shown);
+        if (Utf8Of(shown, FleTocSmrTxtSpt(draft, shown)) == name) {
+            // A script holds the name: its text, drawn in that script.
+            EXPECT_TRUE(screen_probe::shows(screen_probe::list_row(list, row),
+                                            screen_probe::text_ink(shown, font, f->size)));
+        } else {
+            EXPECT_TRUE(screen_probe::shows(screen_probe::list_row(list, row),
+                                            screen_probe::utf8_ink(name, font, f->size)))
+                << "the row's text: " << shown;
+        }
     }
 }
 

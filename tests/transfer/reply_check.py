@@ -14,6 +14,10 @@ Usage:
       The same for VALUE as it went out (folded with CR LF), then one line
       "plain<TAB>address" (hex) per address email.utils.getaddresses reads
       from the unfolded value.
+  reply_check.py decoded VALUE
+      VALUE as it went out (folded with CR LF) read as an RFC 2047 reader
+      reads it (email.header.decode_header, then make_header), as hex of
+      its UTF-8 bytes.
   reply_check.py reply LETTER SENT MODE SUBJECT TO CC [RCPT...]
       Compares a reply as sent (SENT, CR LF lines) with the letter it
       answers (LETTER) and with what its window showed (TO and CC, UTF-8).
@@ -24,8 +28,9 @@ Usage:
       policy.default, and the same addresses read by getaddresses; the
       window's fields must read the same; the recipients given (RCPT) must
       be those addresses.  SUBJECT "yes": the sent Subject is "Re: " and the
-      letter's.  No header line of only white space.  Prints "ok" or one
-      line per difference.
+      letter's.  No header line of only white space.  A window's name
+      that policy.default reads otherwise must be what an RFC 2047 reader
+      reads.  Prints "ok" or one line per difference.
 """
 import email
 import email.header
@@ -47,6 +52,16 @@ def fields(msg, name):
 
 def unfold(value):
     return re.sub(r"\r?\n(?=[ \t])", "", value)
+
+
+def rfc2047(value):
+    """The mailboxes of a field as an RFC 2047 reader decodes it: python3's
+    policy.default puts a blank between two encoded words of a name (the
+    words of a name a sender split inside a word), decode_header does not."""
+    if not value:
+        return []
+    text = str(email.header.make_header(email.header.decode_header(unfold(value))))
+    return [(n, a) for n, a in email.utils.getaddresses([text])]
 
 
 def hexed(*values):
@@ -79,7 +94,7 @@ def reply(letter_path, sent_path, mode, subject, to_shown, cc_shown, rcpts):
         if plain != [a for _, a in want]:
             problems.append("%s by getaddresses %r" % (field, plain))
         window = mailboxes(shown) if shown.strip() else []
-        if window != got:
+        if window != got and window != rfc2047(value):
             problems.append("%s shown %r, sent %r" % (field, window, got))
     if sorted(r.lower() for r in rcpts) != sorted(a.lower() for _, a in to + cc):
         problems.append("recipients %r" % rcpts)
@@ -106,6 +121,9 @@ def main():
             print(hexed(name, address))
         for _, address in email.utils.getaddresses([unfold(value)]):
             print("plain\t" + address.encode("utf-8").hex())
+    elif what == "decoded":
+        header = email.header.make_header(email.header.decode_header(unfold(sys.argv[2])))
+        print(str(header).encode("utf-8").hex())
     elif what == "reply":
         reply(sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5], sys.argv[6], sys.argv[7], sys.argv[8:])
 
