@@ -97,16 +97,17 @@ void WinWrtCls_Ask(WindowRef window, UInt8 *proceed)
         StrGetIdx(name, 132, 2);
     // A draft is named by its subject as its field keeps it, in that
     // field's script (Japanese in a Roman set-up too).
-    const WegEmt *subject = rfc->mode == kWrtModDrf && rfc->doc ? FleWegFndBid(rfc->doc, kWegSubject) : nullptr;
     std::string utf8;
-    if (!files::ScriptTextToUtf8(std::string(reinterpret_cast<const char *>(name + 1), name[0]),
-                                 subject && FleWegGetTxt(subject) ? FleWegSptGet(subject) : GetSystemScript(), utf8))
+    if (rfc->mode == kWrtModDrf)
+        utf8 = WinWrtDrfNamUtf(rfc);
+    else if (!files::ScriptTextToUtf8(std::string(reinterpret_cast<const char *>(name + 1), name[0]),
+                                      GetSystemScript(), utf8))
         utf8.clear();
     UInt8 close = 0, save = 0;
     if (global_ges && global_ges->nav)
         NavAskSav(window, name, &close, &save, utf8.empty() ? nullptr : utf8.c_str());
     else
-        DlgAskSav(name, &close, &save);
+        DlgAskSav(name, &close, &save, utf8.empty() ? nullptr : utf8.c_str());
     if (close && save) {
         // A save that fails (shown already) keeps the window open.
         *proceed = WinWrtMnuFleSav(window) == 0 ? 1 : 0;

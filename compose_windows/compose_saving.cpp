@@ -25,6 +25,7 @@
 #include "store/element_scripts.h"
 #include "store/mailboxes.h"
 #include "store/message_parser.h"
+#include "store/name_reports.h"
 #include "store/safe_rewrite.h"
 #include "store/spool_folder.h"
 #include "store/store_reports.h"
@@ -158,7 +159,16 @@ SInt16 WinWrtMnuFleSav(WindowRef window)
         WinWrtAdjTtl(window);
     }
     if (SInt16 err = WinWrtMnuFleSavSav(rfc->doc, rfc->smr, rfc->mode, &rfc->tplSpc)) {
-        DlgInfNew(kDlgInfKndCau, err, nullptr);
+        // A draft is named as its save question named it, by its subject
+        // (the file of the Drafts folder means nothing to its writer); a
+        // template by its file.
+        const std::string name = tpl ? std::string() : WinWrtDrfNamUtf(rfc);
+        if (name.empty()) {
+            DlgInfNew(kDlgInfKndCau, err, nullptr);
+        } else {
+            DlgInfPrmClr();
+            DlgInfNewUtf(kDlgInfKndCau, err, name.c_str());
+        }
         return err;
     }
     if (!tpl) {

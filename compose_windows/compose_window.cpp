@@ -20,6 +20,7 @@
 #include "compose_windows/compose_saving.h"
 #include "foundation/error_codes.h"
 #include "foundation/pascal_strings.h"
+#include "platform/files/file_names.h"
 #include "platform/quickdraw/fonts.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/system/date_time.h"
@@ -303,6 +304,18 @@ void WinWrtDrfNamGet(const WinWrtRfc *rfc, Str255 name)
     }
     if (!name[0])
         StrGetIdx(name, kWrtTxtLst, kWrtTxtUnt);
+}
+
+std::string WinWrtDrfNamUtf(const WinWrtRfc *rfc)
+{
+    Str255 name;
+    WinWrtDrfNamGet(rfc, name);
+    const WegEmt *subject = rfc && rfc->doc ? FleWegFndBid(rfc->doc, kWegSubject) : nullptr;
+    std::string utf8;
+    if (!files::ScriptTextToUtf8(std::string(reinterpret_cast<const char *>(name + 1), name[0]),
+                                 subject && FleWegGetTxt(subject) ? FleWegSptGet(subject) : GetSystemScript(), utf8))
+        utf8.clear();
+    return utf8;
 }
 
 void WinWrtAdjTtl(WindowRef window)

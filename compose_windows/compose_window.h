@@ -4,6 +4,8 @@
 // compose_fields.h, saving compose_saving.h.
 #pragma once
 
+#include <string>
+
 #include "compose_windows/compose_layout.h"  // WinWrtRsz
 #include "shell/message_window_records.h"
 #include "views/compose_services.h"  // WinWrtGet, WinWrtWinOfWe
@@ -38,6 +40,11 @@ void WinWrtAdjTtl(WindowRef window);
 // 255 bytes, never ending in half a character.  "untitled" in the set-up's
 // language when it has none, as a new message has.
 void WinWrtDrfNamGet(const WinWrtRfc *rfc, Str255 name);
+// That name in UTF-8, read in the script its Subject field keeps (Japanese
+// in a Roman set-up, Latin letters in a Japanese one): how the save question
+// and a failed save's report name the draft.  Empty when it has no UTF-8
+// form.
+std::string WinWrtDrfNamUtf(const WinWrtRfc *rfc);
 void WinWrtAct(WindowRef window, Boolean active);
 void WinWrtUpd(WindowRef window);
 void WinWrtUpdAll();

@@ -9,9 +9,9 @@
 
 #include "foundation/error_codes.h"
 #include "platform/dialogs/dialogs.h"
+#include "platform/dialogs/unicode_alerts.h"
 #include "platform/controls/unicode_static_text.h"
 #include "platform/events/events.h"
-#include "platform/files/file_names.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "store/name_reports.h"
 #include "store/pending_text.h"
@@ -135,18 +135,16 @@ void DlgInfStpAlr(ConstStr255Param param)
         DlgInfNtfIns();
         return;
     }
-    ShlRptAlr(dlg_inf_rpt.message, param);
     static const unsigned char kNone[] = {0};
-    // The alert draws the system script only.
-    Str255 scripted;
-    if (dlg_inf_utf8 && param) {
-        const std::string text = files::Utf8ToScriptTextShown(
-            std::string(reinterpret_cast<const char *>(param + 1), param[0]), GetSystemScript());
-        scripted[0] = UInt8(std::min<size_t>(text.size(), 255));
-        std::memcpy(scripted + 1, text.data(), scripted[0]);
-        param = scripted;
-    }
     ParamText(dlg_inf_rpt.message, param ? param : kNone, kNone, kNone);
+    if (dlg_inf_utf8 && param) {
+        // Drawn as it is, in the faces that hold it, as a note draws it.
+        const std::string utf8(reinterpret_cast<const char *>(param + 1), param[0]);
+        ShlRptAlrUtf(dlg_inf_rpt.message, utf8.c_str());
+        ParamTextUTF8(nullptr, utf8.c_str(), nullptr, nullptr);
+    } else {
+        ShlRptAlr(dlg_inf_rpt.message, param);
+    }
     dlg_inf_rpt.shown = 1;
     if (StopAlert(kDlgInfAlrStp, DlgMdlFlt) == -1) {
         dlg_inf_rpt.shown = 0;
@@ -303,9 +301,8 @@ void DlgInfShw(UInt32 kind, SInt16 code, ConstStr255Param param)
     }
 }
 
-// DlgInfShw with a parameter in UTF-8 (DlgInfNewUtf): a note or caution
-// draws it in the faces that hold it; the stop alert, which draws the system
-// script only, shows "?" for what that lacks.
+// DlgInfShw with a parameter in UTF-8 (DlgInfNewUtf): a note, a caution
+// and the stop alert draw it in the faces that hold it.
 void DlgInfShwUtf(UInt32 kind, SInt16 code, ConstStr255Param utf8)
 {
     dlg_inf_utf8 = utf8 != nullptr;

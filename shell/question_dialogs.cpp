@@ -5,6 +5,7 @@
 
 #include "platform/controls/controls.h"
 #include "platform/dialogs/dialogs.h"
+#include "platform/dialogs/unicode_alerts.h"
 #include "platform/services/sound.h"
 #include "platform/system/script.h"
 #include "shell/cursor_region.h"
@@ -102,7 +103,7 @@ void DlgAskStr(Str255 text, UInt8 *ok, ConstStr255Param prompt0, ConstStr255Para
         *ok = item == kStdOkItemIndex;
 }
 
-void DlgAskSav(ConstStr255Param name, UInt8 *close, UInt8 *save)
+void DlgAskSav(ConstStr255Param name, UInt8 *close, UInt8 *save, const char *utf8)
 {
     if (close)
         *close = false;
@@ -111,7 +112,12 @@ void DlgAskSav(ConstStr255Param name, UInt8 *close, UInt8 *save)
     Str255 question;
     WinBasStrGet(question, kDlgAskStrLst, EvtQutIss() ? 2 : 1);
     ParamText(question, DlgTxtOrSpc(name), kDlgSpc, kDlgSpc);
-    ShlRptAlr(question, name);
+    if (utf8) {
+        ParamTextUTF8(nullptr, utf8, nullptr, nullptr);
+        ShlRptAlrUtf(question, utf8);
+    } else {
+        ShlRptAlr(question, name);
+    }
     const DialogItemIndex item = DlgAlrCau(kDlgAskSavAlr);
     if (item == 1 || item == 3) {
         if (close)

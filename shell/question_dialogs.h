@@ -31,8 +31,9 @@ void DlgAskStr(Str255 text, UInt8 *ok, ConstStr255Param prompt0, ConstStr255Para
 
 // The save-changes question for the document `name`, worded for quitting
 // while the program quits.  Save: *close and *save true; Don't Save: *close
-// true; Cancel (or no alert): both false.
-void DlgAskSav(ConstStr255Param name, UInt8 *close, UInt8 *save);
+// true; Cancel (or no alert): both false.  `utf8`, when given, is the name
+// as it is (a draft's subject in its field's script), shown in its place.
+void DlgAskSav(ConstStr255Param name, UInt8 *close, UInt8 *save, const char *utf8 = nullptr);
 
 // Asks for a wrap column, showing `current` and offering *column.  OK with a
 // whole number from 0 to 255 stores it and answers true; OK with anything

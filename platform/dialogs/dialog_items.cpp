@@ -5,7 +5,11 @@
 #include <array>
 #include <cstring>
 
+#include "platform/controls/unicode_static_text.h"
+#include "platform/files/file_names.h"
 #include "platform/memory/memory.h"
+#include "platform/system/roman_text.h"
+#include "platform/system/script.h"
 
 namespace {
 
@@ -13,6 +17,23 @@ std::array<std::string, 4> &params()
 {
     static std::array<std::string, 4> p;
     return p;
+}
+
+// Which parameter texts are UTF-8.
+std::array<bool, 4> &paramsUtf8()
+{
+    static std::array<bool, 4> u{};
+    return u;
+}
+
+// Text in the system script as UTF-8; a byte that is no text in it stays
+// as its Mac Roman reading, so nothing is dropped.
+std::string systemTextUtf8(const std::string &bytes)
+{
+    std::string utf8;
+    if (!files::ScriptTextToUtf8(bytes, GetSystemScript(), utf8))
+        utf8 = RomanTextToUtf8(bytes);
+    return utf8;
 }
 
 Str255 *pstring(const std::string &s, Str255 &buf)
@@ -87,23 +108,48 @@ void DISetParams(ConstStr255Param p0, ConstStr255Param p1, ConstStr255Param p2, 
 {
     ConstStr255Param all[4] = {p0, p1, p2, p3};
     for (int i = 0; i < 4; i++)
-        if (all[i])
+        if (all[i]) {
             params()[size_t(i)].assign(reinterpret_cast<const char *>(all[i] + 1), all[i][0]);
+            paramsUtf8()[size_t(i)] = false;
+        }
 }
 
-std::string DISubstitute(const std::string &text)
+void DISetParamsUtf8(const char *p0, const char *p1, const char *p2, const char *p3)
 {
-    std::string out;
+    const char *all[4] = {p0, p1, p2, p3};
+    for (int i = 0; i < 4; i++)
+        if (all[i]) {
+            params()[size_t(i)] = all[i];
+            paramsUtf8()[size_t(i)] = true;
+        }
+}
+
+std::string DISubstitute(const std::string &text, bool *utf8)
+{
+    auto isParam = [&](size_t i) {
+        return text[i] == '^' && i + 1 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '3';
+    };
+    bool anyUtf8 = false;
+    for (size_t i = 0; i < text.size(); i++)
+        if (isParam(i))
+            anyUtf8 = anyUtf8 || paramsUtf8()[size_t(text[i + 1] - '0')];
+    std::string out, own;
     for (size_t i = 0; i < text.size() && out.size() < 32767; i++) {
-        if (text[i] == '^' && i + 1 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '3') {
-            out += params()[size_t(text[i + 1] - '0')];
+        if (isParam(i)) {
+            const size_t n = size_t(text[i + 1] - '0');
+            out += anyUtf8 ? systemTextUtf8(own) : own;
+            own.clear();
+            out += anyUtf8 && !paramsUtf8()[n] ? systemTextUtf8(params()[n]) : params()[n];
             i++;
         } else {
-            out.push_back(text[i]);
+            own.push_back(text[i]);
         }
     }
+    out += anyUtf8 ? systemTextUtf8(own) : own;
     if (out.size() > 32767)
-        out.resize(32767);
+        out.resize(anyUtf8 ? files::Utf8CutLength(out, 32767) : 32767);
+    if (utf8)
+        *utf8 = anyUtf8;
     return out;
 }
 
@@ -128,10 +174,14 @@ ControlRef DIMakeControl(WindowRef w, const DITLItem &item)
     case kStaticTextDialogItem: {
         // Texts of items draw in the dialog's font (useWFont), as the port says.
         ControlRef c = NewControl(w, &r, nullptr, kTrue, 0, 0, 0, kControlStaticTextProc + useWFont, 0);
-        std::string text = DISubstitute(item.data);
-        if (c)
-            // A tag this control's kind takes.
+        bool utf8 = false;
+        std::string text = DISubstitute(item.data, &utf8);
+        if (c) {
+            // Tags this control's kind takes.
             (void)SetControlData(c, 0, kControlStaticTextTextTag, Size(text.size()), text.data());
+            const Boolean isUtf8 = utf8;
+            (void)SetControlData(c, 0, kControlStaticTextUTF8Tag, sizeof isUtf8, &isUtf8);
+        }
         return c;
     }
     case kEditTextDialogItem:

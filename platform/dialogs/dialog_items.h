@@ -25,11 +25,16 @@ Handle DIBuild(const std::vector<DITLItem> &items);
 // A text item's data as text, and a resource item's id.
 SInt16 DIResourceID(const DITLItem &item);
 
-// The current parameter texts.
+// The current parameter texts, in the system script.
 void DISetParams(ConstStr255Param p0, ConstStr255Param p1, ConstStr255Param p2, ConstStr255Param p3);
+// The same for texts in UTF-8 (NULL: keep the current one).
+void DISetParamsUtf8(const char *p0, const char *p1, const char *p2, const char *p3);
 // `text` with every ^0..^3 replaced by the parameter text (a ^ before any
-// other character stays as it is).  Bounded at 32767 bytes.
-std::string DISubstitute(const std::string &text);
+// other character stays as it is).  Bounded at 32767 bytes.  When a
+// parameter it takes is in UTF-8, the whole result is UTF-8 (the item's own
+// text and the other parameters converted from the system script) and
+// *utf8 is set; else it stays in the system script.
+std::string DISubstitute(const std::string &text, bool *utf8 = nullptr);
 
 // Makes the control of an item in the window (its user pane procedures are
 // set by the caller for user items); NULL for help items.

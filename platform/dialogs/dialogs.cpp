@@ -7,7 +7,9 @@
 #include <unordered_map>
 
 #include "platform/windows/control_look.h"
+#include "platform/dialogs/dialog_items.h"
 #include "platform/dialogs/dialog_record.h"
+#include "platform/dialogs/unicode_alerts.h"
 #include "platform/memory/memory.h"
 #include "platform/quickdraw/geometry.h"
 #include "platform/quickdraw/ports.h"
@@ -869,6 +871,11 @@ void DialogDelete(DialogRef d) { focusedCommand(d, kEditClear); }
 void ParamText(ConstStr255Param param0, ConstStr255Param param1, ConstStr255Param param2, ConstStr255Param param3)
 {
     DISetParams(param0, param1, param2, param3);
+}
+
+void ParamTextUTF8(const char *param0, const char *param1, const char *param2, const char *param3)
+{
+    DISetParamsUtf8(param0, param1, param2, param3);
 }
 
 Rect DialogItemRect(DialogRef d, DialogItemIndex item)

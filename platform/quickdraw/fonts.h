@@ -1,6 +1,9 @@
 // The Font Manager: font numbers, names and scripts, on the pinned Debian
 // fonts (fonts-dejavu-core for Roman text, fonts-ipafont-gothic for Japanese)
-// found through fontconfig and read with FreeType.
+// found through fontconfig and read with FreeType.  A character a font's face
+// lacks is drawn from the other script's face, else from NanumGothic
+// (fonts-nanum), which is no font number of its own: Hangul and the other
+// characters neither script's faces have.
 //
 // The table of fonts (numbers, names, faces, scripts):
 //     0  system font        follows the system script: DejaVu Sans, or IPAPGothic

@@ -18,9 +18,12 @@
 namespace {
 
 // The faces: each family in its regular and bold form.  Only the regular and
-// bold files of fonts-dejavu-core and the two files of fonts-ipafont-gothic
-// are used, so the same glyphs come out wherever the packages are installed;
-// italic, outline and missing bold are made from them.
+// bold files of fonts-dejavu-core, the two files of fonts-ipafont-gothic and
+// NanumGothic of fonts-nanum (regular and bold) are used, so the same glyphs
+// come out wherever the packages are installed; italic, outline and missing
+// bold are made from them.  NanumGothic is no family of its own: it is the
+// last face every strike looks in, for characters neither script's face has
+// (Hangul above all).
 struct FaceSpec {
     const char *family;
     const char *style;  // fontconfig style name
@@ -35,10 +38,13 @@ constexpr FaceSpec kFaceSpecs[] = {
     {"DejaVu Serif", "Bold", "DejaVuSerif-Bold.ttf"},
     {"IPAPGothic", "Regular", "ipagp.ttf"},
     {"IPAGothic", "Regular", "ipag.ttf"},
+    {"NanumGothic", "Regular", "NanumGothic.ttf"},
+    {"NanumGothic", "Bold", "NanumGothicBold.ttf"},
 };
 constexpr int kFaceCount = int(sizeof kFaceSpecs / sizeof kFaceSpecs[0]);
 constexpr int kSansFace = 0;
 constexpr int kIpaProportionalFace = 6;
+constexpr int kLastFace = 8;  // its bold form follows it
 
 struct Library {
     FT_Library ft = nullptr;
@@ -155,6 +161,9 @@ public:
         outline_ = face & (outline | shadow);
         fallback_ =
             (family == QDFamily::ipaProportional || family == QDFamily::ipaFixed) ? kSansFace : kIpaProportionalFace;
+        // Bold from the bold file where the strike's own face is a real bold
+        // one; where its bold is made, the regular file is made bold too.
+        last_ = (face & bold) && !synthBold_ && lib().faces[kLastFace + 1] ? kLastFace + 1 : kLastFace;
         compute_info();
     }
 
@@ -162,7 +171,7 @@ public:
     const QDGlyph &glyph(UInt32 cp) override { return entry(cp, true); }
     bool holds(UInt32 cp) const override
     {
-        for (int i : {primary_, fallback_})
+        for (int i : {primary_, fallback_, last_})
             if (face(i) && FT_Get_Char_Index(face(i), cp) != 0)
                 return true;
         return false;
@@ -172,7 +181,7 @@ public:
 
 private:
     int size_;
-    int primary_, fallback_;
+    int primary_, fallback_, last_;
     bool synthBold_, italic_, outline_;
     FontInfo info_{};
     int underlinePos_ = 1;
@@ -221,7 +230,8 @@ private:
     }
 
     // Measures (and renders) one character: from the primary face, else the
-    // fallback face, else the primary face's missing-glyph box.
+    // fallback face, else the last face, else the primary face's
+    // missing-glyph box.
     void load(UInt32 cp, bool render, QDGlyph *g)
     {
         FT_Face f = face(primary_);
@@ -230,10 +240,11 @@ private:
         // that the window shows a yen sign only where the text holds one.
         const bool ipa = fallback_ == kSansFace;
         FT_UInt index = f && !(ipa && cp == 0x5C) ? FT_Get_Char_Index(f, cp) : 0;
-        if (!index && face(fallback_)) {
-            FT_UInt alt = FT_Get_Char_Index(face(fallback_), cp);
-            if (alt) {
-                f = face(fallback_);
+        for (int other : {fallback_, last_}) {
+            if (index || !face(other))
+                continue;
+            if (const FT_UInt alt = FT_Get_Char_Index(face(other), cp)) {
+                f = face(other);
                 index = alt;
             }
         }

@@ -35,7 +35,8 @@ public:
     virtual int advance(UInt32 codepoint) = 0;
     // The glyph with its image, rendered once and cached.
     virtual const QDGlyph &glyph(UInt32 codepoint) = 0;
-    // Whether its face or the fallback face has a glyph for the character.
+    // Whether its face, the other script's face or the last face (for
+    // characters neither script has) has a glyph for the character.
     virtual bool holds(UInt32 codepoint) const = 0;
     virtual const FontInfo &info() const = 0;
     // Underline position (pixels below the baseline) and thickness.

@@ -15,8 +15,9 @@ void QDTextLocations(CGrafPtr port, const UInt8 *text, long count, SInt16 *locs)
 // Draws the run at the pen and moves the pen right by its width.
 void QDDrawTextRun(CGrafPtr port, const UInt8 *text, long count, Point numer, Point denom);
 // The same for UTF-8 text drawn character by character from its code points:
-// each in the port's face, or the other script's face where that lacks it
-// (the characters neither script's text has a code for).
+// each in the port's face, or the other script's face where that lacks it,
+// or the last face where both do (the characters neither script's text has
+// a code for).
 SInt16 QDMeasureUtf8Run(CGrafPtr port, const UInt8 *text, long count);
 void QDDrawUtf8Run(CGrafPtr port, const UInt8 *text, long count);
 // The metrics of the port's font, size and face.

@@ -5,8 +5,9 @@
 // A character the port font's script holds stays in the port font; one only
 // the other script holds (kanji in a Roman port, "é" in a Japanese one) goes
 // to that script's face of the same kind (QDJapaneseFont / QDRomanFont); one
-// neither holds (Polish "ą", accented Greek) is drawn from its code point by
-// whichever face has a glyph for it, and as "?" in the port font only when
+// neither holds (Polish "ą", accented Greek, Hangul) is drawn from its code
+// point by whichever face has a glyph for it (the port font's, the other
+// script's, the last face's: fonts.h), and as "?" in the port font only when
 // none has.  The port's size, face and mode apply to every run; its font is
 // what it was afterwards.
 #pragma once

@@ -7,8 +7,16 @@
 // (kept when a step fails or TOVANO_E2E_KEEP is set).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <utility>
 #include <memory>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "tests/common/required_tools.h"
 #include "tests/common/run_tool.h"
@@ -26,8 +34,108 @@ protected:
     void SetUp() override
     {
         REQUIRE_LOCALHOST();  // the SMTP server's name
-        REQUIRE_PRESENT(Begin("C.UTF-8", "e2e-fields"));
+        REQUIRE_PRESENT(Begin(lang_, run_));
         REQUIRE_TOOL("xclip");
+    }
+    std::string lang_ = "C.UTF-8", run_ = "e2e-fields";
+
+    // A draft whose Subject is `subject` (pasted) cannot be saved as the
+    // program quits: a file stands where the Drafts folder was, which stops
+    // root as well.  The stop alert names the draft as the save question
+    // did, in the alert's text the program logs, and on the screen: the ink
+    // of its second line has the size ImageMagick gives `subject` in the
+    // face `family` at the alert's size.
+    void SaveFailsAtQuit(const std::string &subject, const std::string &family)
+    {
+        ProgramSession &s = *session_;
+        ASSERT_NO_FATAL_FAILURE(StartPeers("quit", "quit pass", {}));
+        WriteAccount("quit pass");
+        ASSERT_TRUE(s.start());
+        ASSERT_NO_FATAL_FAILURE(Hold(subject));
+        s.key("ctrl+n");
+        ASSERT_TRUE(s.settle(64));
+        s.type("friend@example.net");
+        s.key("Tab");
+        s.key("Tab");
+        ASSERT_TRUE(Step({"ctrl+v"}, "51-subject"));
+        const std::string drafts = s.spool() + "/Drafts";
+        std::filesystem::remove_all(drafts);
+        WriteAll(drafts, "not a folder\n");
+        s.key("ctrl+q");
+        ASSERT_TRUE(AlertShown("", subject)) << "the save question names the draft";
+        Step({}, "52-question");
+        s.key("Return");
+        ASSERT_TRUE(WaitFor([&] { return s.alerts().size() >= 2; }, 20)) << "no alert after the save";
+        const std::string alert = s.alerts()[1];
+        EXPECT_NE(alert.find(" [" + subject + "]"), std::string::npos) << alert;
+        EXPECT_TRUE(s.running()) << "the quit stops for the draft";
+
+        // The stop icon (the middle of the red below the compose window's
+        // ruler: a red mark of that window has a few pixels), and right of
+        // it the alert's lines of text: the message, then the name.  A
+        // modal alert dims the menu bar, so the screen is not waited for as
+        // settled: the icon is, then the screen is read once more.
+        const int width = 1280, height = 800;
+        std::string screen;
+        auto px = [&](int h, int v, int c) {
+            return int((unsigned char)screen[(size_t(v) * width + size_t(h)) * 3 + size_t(c)]);
+        };
+        auto dark = [&](int h, int v) { return 255 - (px(h, v, 0) + px(h, v, 1) + px(h, v, 2)) / 3; };
+        int iconTop = 0, iconLeft = 0;
+        auto findIcon = [&] {
+            screen = s.pixels(0, 0, width, height);
+            if (screen.size() != size_t(width) * height * 3)
+                return false;
+            std::vector<int> rows, columns;
+            for (int v = 150; v < height; v++)
+                for (int h = 0; h < width; h++)
+                    if (px(h, v, 0) > 160 && px(h, v, 1) < 110 && px(h, v, 2) < 110) {
+                        rows.push_back(v);
+                        columns.push_back(h);
+                    }
+            if (rows.size() < 200)
+                return false;
+            std::nth_element(rows.begin(), rows.begin() + long(rows.size() / 2), rows.end());
+            std::nth_element(columns.begin(), columns.begin() + long(columns.size() / 2), columns.end());
+            iconTop = rows[rows.size() / 2] - 16;
+            iconLeft = columns[columns.size() / 2] - 16;
+            return true;
+        };
+        ASSERT_TRUE(WaitFor(findIcon, 20)) << "no stop alert on the screen";
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        ASSERT_TRUE(findIcon());
+        Shot("53-stop-alert");
+        const int left = iconLeft + 40, right = iconLeft + 320;
+        std::vector<std::pair<int, int>> lines;  // first and last row of each line
+        for (int v = iconTop - 6; v < std::min(height, iconTop + 90); v++) {
+            bool ink = false;
+            for (int h = left; h < right && !ink; h++)
+                ink = dark(h, v) > 60;
+            if (ink && (lines.empty() || lines.back().second < v - 1))
+                lines.push_back({v, v});
+            else if (ink)
+                lines.back().second = v;
+        }
+        ASSERT_GE(lines.size(), 2u) << "the message and the name";
+        int top = height, bottom = -1, first = width, last = -1;
+        for (int v = lines[1].first; v <= lines[1].second; v++)
+            for (int h = left; h < right; h++)
+                if (dark(h, v) > 60) {
+                    top = std::min(top, v);
+                    bottom = std::max(bottom, v);
+                    first = std::min(first, h);
+                    last = std::max(last, h);
+                }
+        std::string font, out;
+        ASSERT_EQ(s.run({"/usr/bin/fc-match", "-f", "%{file}", family}, &font), 0);
+        ASSERT_EQ(s.run({"/usr/bin/convert", "-density", "72", "-font", font, "-pointsize", "12", "-background",
+                         "white", "-fill", "black", "label:" + subject, "-trim", "-format", "%w %h", "info:"},
+                        &out),
+                  0);
+        SCOPED_TRACE("ImageMagick's " + family + ": " + out);
+        EXPECT_LE(std::abs(std::atoi(out.c_str()) - (last - first + 1)), 2) << last - first + 1 << " wide";
+        EXPECT_LE(std::abs(std::atoi(out.c_str() + out.find(' ') + 1) - (bottom - top + 1)), 1)
+            << bottom - top + 1 << " high";
     }
     // The newest message the server received, as python3 reads it.
     ReadMail Received(size_t count)
@@ -81,16 +189,25 @@ protected:
             },
             20);
     }
-    // A box ("WxH+X+Y") well inside where a note (440 by 118 pixels, placed
-    // as alerts are: centred across, a third of the free height down) is
-    // drawn on the screen of the screenshot `shot`.
-    std::string NoteBox(const std::string &shot)
+    // A box well inside where a note (440 by 118 pixels, placed as alerts
+    // are: centred across, a third of the free height down) is drawn on the
+    // screen of the screenshot `shot`.
+    struct Box {
+        int left, top, width, height;
+    };
+    Box NoteArea(const std::string &shot)
     {
         std::string out;
         session_->run({"/usr/bin/identify", "-format", "%w %h", runDir_ + "/" + shot + ".png"}, &out);
         const int width = std::atoi(out.c_str()), height = std::atoi(out.c_str() + out.find(' ') + 1);
-        const int left = width / 2 - 200, top = (height - 118) / 3 + 30;
-        return "400x80+" + std::to_string(left) + "+" + std::to_string(top);
+        return Box{width / 2 - 200, (height - 118) / 3 + 30, 400, 80};
+    }
+    // The same as ImageMagick's geometry ("WxH+X+Y").
+    std::string NoteBox(const std::string &shot)
+    {
+        const Box b = NoteArea(shot);
+        return std::to_string(b.width) + "x" + std::to_string(b.height) + "+" + std::to_string(b.left) + "+" +
+               std::to_string(b.top);
     }
     // Pixels that differ between two screenshots inside `box`.
     size_t ChangedIn(const std::string &a, const std::string &b, const std::string &box)
@@ -109,6 +226,16 @@ protected:
         session_->run({"/usr/bin/xdotool", "type", "--delay", "250", utf8});
     }
     std::unique_ptr<Child> clip_;
+};
+
+// The same in the Japanese set-up.
+class FieldsAndNotesJapanese : public FieldsAndNotes {
+protected:
+    FieldsAndNotesJapanese()
+    {
+        lang_ = "ja_JP.UTF-8";
+        run_ = "e2e-fields-ja";
+    }
 };
 
 // The same Japanese typed (by keys whose text the X server gives) and pasted
@@ -211,6 +338,140 @@ TEST_F(FieldsAndNotes, NotesComeInFrontAndNameTextAsItIs)
     EXPECT_GT(E2eChangedPixels(runDir_ + "/28-second-note.png", runDir_ + "/29-one-closed.png"), kE2eCaret);
     ASSERT_TRUE(Step({"Return"}, "30-both-closed"));
     EXPECT_GT(ChangedIn("29-one-closed", "30-both-closed", note), kE2eCaret) << "the first note went";
+}
+
+// The note of characters left out draws each as itself, from a face that
+// has it (ą and ά from DejaVu Sans, 한 from NanumGothic); only a character
+// no face has (a private-use one of plane 15) is drawn "?".  One note per
+// pasted character, each naming it first on its line: the first glyph of
+// each differs from the "?" and from the others, and 한 is as tall and as
+// wide as ImageMagick draws NanumGothic's 한 at the note's size.
+TEST_F(FieldsAndNotes, ANoteDrawsEachLeftOutCharacterAsItself)
+{
+    ProgramSession &s = *session_;
+    ASSERT_NO_FATAL_FAILURE(StartPeers("glyphs", "glyphs pass", {}));
+    WriteAccount("glyphs pass");
+    ASSERT_TRUE(s.start());
+    s.key("ctrl+n");
+    ASSERT_TRUE(s.settle(64));
+    s.type("friend@example.net");
+    s.key("Tab");
+    s.key("Tab");
+    struct Case {
+        const char *text, *named;
+    } const cases[] = {
+        {"\U000F0000", "(U+F0000)"},  // the "?" the others are compared with
+        {"\u0105", "\u0105 (U+0105)"},
+        {"\u03AC", "\u03AC (U+03AC)"},
+        {"\uD55C", "\uD55C (U+D55C)"},
+    };
+    struct Shot {
+        int width = 0, height = 0;
+        std::string rgb;
+        int dark(int h, int v) const
+        {
+            const size_t at = (size_t(v) * size_t(width) + size_t(h)) * 3;
+            return (255 * 3 - (unsigned char)rgb[at] - (unsigned char)rgb[at + 1] - (unsigned char)rgb[at + 2]) / 3;
+        }
+    };
+    std::vector<Shot> notes;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.named);
+        ASSERT_NO_FATAL_FAILURE(Hold(c.text));
+        const std::string shot = "4" + std::to_string(notes.size()) + "-note";
+        s.key("ctrl+v");
+        ASSERT_TRUE(AlertShown(kLost, c.named));
+        ASSERT_TRUE(Step({}, shot));
+        const Box b = NoteArea(shot);
+        notes.push_back(Shot{b.width, b.height, s.pixels(b.left, b.top, b.width, b.height)});
+        ASSERT_EQ(notes.back().rgb.size(), size_t(b.width) * size_t(b.height) * 3);
+        ASSERT_TRUE(Step({"Return"}, shot + "-closed"));
+    }
+    // The line that names the character: the rows where the notes differ
+    // (their code points differ too), and where the first glyph begins: the
+    // leftmost column of those rows where any note differs from the "?".
+    const Shot &none = notes[0];
+    int top = none.height, bottom = -1, left = none.width;
+    for (size_t i = 1; i < notes.size(); i++)
+        for (int v = 0; v < none.height; v++)
+            for (int h = 0; h < none.width; h++)
+                if (notes[i].dark(h, v) != none.dark(h, v)) {
+                    top = std::min(top, v);
+                    bottom = std::max(bottom, v);
+                    left = std::min(left, h);
+                }
+    ASSERT_GE(bottom, top) << "the notes all look alike";
+    // The first glyph's cell: narrower than "? " so that the code point's
+    // parenthesis stays out of it.
+    const int cellWidth = 8;
+    auto cell = [&](const Shot &n) {
+        std::vector<int> c;
+        for (int v = top; v <= bottom; v++)
+            for (int h = left; h < left + cellWidth && h < n.width; h++)
+                c.push_back(n.dark(h, v));
+        return c;
+    };
+    auto ink = [](const std::vector<int> &c) { return std::count_if(c.begin(), c.end(), [](int d) { return d > 96; }); };
+    EXPECT_GT(ink(cell(none)), 3) << "the \"?\" has ink";
+    for (size_t i = 1; i < notes.size(); i++) {
+        SCOPED_TRACE(cases[i].named);
+        EXPECT_GT(ink(cell(notes[i])), 3) << "ink";
+        EXPECT_NE(cell(notes[i]), cell(none)) << "not drawn as \"?\"";
+        for (size_t j = 1; j < i; j++)
+            EXPECT_NE(cell(notes[i]), cell(notes[j])) << "not drawn as " << cases[j].named;
+    }
+
+    // 한's ink (from where the glyphs begin to the first empty column after
+    // the glyph's own) beside ImageMagick's drawing of it in NanumGothic at
+    // the note's pixel size.
+    const Shot &hangul = notes.back();
+    auto inkBox = [&](const Shot &n, int *width, int *height) {
+        int t = n.height, b = -1, r = left;
+        bool seen = false;
+        for (int h = left; h < n.width; h++) {
+            bool any = false;
+            for (int v = top; v <= bottom; v++)
+                if (n.dark(h, v) > 96) {
+                    any = true;
+                    t = std::min(t, v);
+                    b = std::max(b, v);
+                }
+            if (!any && seen && h - r > 2)
+                break;  // the space after the character
+            if (any) {
+                seen = true;
+                r = h;
+            }
+        }
+        *width = r - left + 1;
+        *height = b - t + 1;
+    };
+    int w = 0, h = 0;
+    inkBox(hangul, &w, &h);
+    std::string out;
+    ASSERT_EQ(s.run({"/usr/bin/fc-match", "-f", "%{file}", "NanumGothic:style=Regular"}, &out), 0);
+    const std::string font = out;
+    out.clear();
+    ASSERT_EQ(s.run({"/usr/bin/convert", "-density", "72", "-font", font, "-pointsize", "12", "-background", "white",
+                     "-fill", "black", "label:\uD55C", "-trim", "-format", "%w %h", "info:"},
+                    &out),
+              0);
+    SCOPED_TRACE("ImageMagick's: " + out);
+    EXPECT_LE(std::abs(std::atoi(out.c_str()) - w), 1) << w << " wide";
+    EXPECT_LE(std::abs(std::atoi(out.c_str() + out.find(' ') + 1) - h), 1) << h << " high";
+}
+
+// A draft whose save fails as the program quits is told by the stop alert,
+// which names the draft by its Subject as the save question did, drawn as
+// it is: Japanese in the English set-up, Latin letters in the Japanese one.
+TEST_F(FieldsAndNotes, ASaveThatFailsAtQuitNamesTheDraftAsItIs)
+{
+    SaveFailsAtQuit("\u8A66\u9A13\u306E\u7D50\u679C", "IPAPGothic");  // 試験の結果
+}
+
+TEST_F(FieldsAndNotesJapanese, ASaveThatFailsAtQuitNamesTheDraftAsItIs)
+{
+    SaveFailsAtQuit("\u00C4\u00D6\u00DC\u00E4\u00F6\u00FC\u00DF", "DejaVu Sans");  // ÄÖÜäöüß
 }
 
 }  // namespace

@@ -52,9 +52,12 @@ TEST(UnicodeRuns, EachCharacterGoesToAFaceThatHoldsIt)
         // face that has them, in either port.
         {delta + tonos, kDejaVu, {{kDejaVu, Roman(delta)}, {kDejaVu, tonos, true}}},
         {"\xC4\x85" + delta, kOsaka, {{kOsaka, "\xC4\x85", true}, {kOsaka, Sjis(delta)}}},
-        // No pinned face has Hangul; a stray byte or a cut character is no
-        // character.
-        {"\xED\x95\x9C", kDejaVu, {{kDejaVu, "?"}}},
+        // Hangul only the last face has, in either port; a character no
+        // face has (a private-use one of plane 15), a stray byte or a cut
+        // character is "?".
+        {"\xED\x95\x9C", kDejaVu, {{kDejaVu, "\xED\x95\x9C", true}}},
+        {"\xED\x95\x9C" + kanji, kOsaka, {{kOsaka, "\xED\x95\x9C", true}, {kOsaka, Sjis(kanji)}}},
+        {"\xF3\xB0\x80\x80", kDejaVu, {{kDejaVu, "?"}}},
         {"a\x80" "b\xE8\xB3", kDejaVu, {{kDejaVu, "a?b??"}}},
         {"", kDejaVu, {}},
     };
@@ -126,7 +129,7 @@ TEST_F(UnicodeText, DrawsEachRunInItsFaceAndMeasuresWhatItDraws)
 TEST_F(UnicodeText, CharactersNeitherScriptHoldsAreDrawnAsThemselves)
 {
     for (const SInt16 font : {kDejaVu, kOsaka}) {
-        for (const std::string ch : {"\xC4\x85", "\xCE\xAC"}) {  // ą, ά
+        for (const std::string ch : {"\xC4\x85", "\xCE\xAC", "\xED\x95\x9C"}) {  // ą, ά, 한
             SCOPED_TRACE(ch + " in font " + std::to_string(font));
             TextFont(font);
             fill(0xFFFFFF);
