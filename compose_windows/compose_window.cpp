@@ -308,8 +308,12 @@ void WinWrtDrfNamGet(const WinWrtRfc *rfc, Str255 name)
 
 std::string WinWrtDrfNamUtf(const WinWrtRfc *rfc)
 {
-    Str255 name;
+    Str255 name, untitled;
     WinWrtDrfNamGet(rfc, name);
+    // "untitled" is the set-up's word, in the system script: named as such.
+    StrGetIdx(untitled, kWrtTxtLst, kWrtTxtUnt);
+    if (std::memcmp(name, untitled, size_t(name[0]) + 1) == 0)
+        return std::string();
     const WegEmt *subject = rfc && rfc->doc ? FleWegFndBid(rfc->doc, kWegSubject) : nullptr;
     std::string utf8;
     if (!files::ScriptTextToUtf8(std::string(reinterpret_cast<const char *>(name + 1), name[0]),

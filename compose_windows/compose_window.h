@@ -42,8 +42,8 @@ void WinWrtAdjTtl(WindowRef window);
 void WinWrtDrfNamGet(const WinWrtRfc *rfc, Str255 name);
 // That name in UTF-8, read in the script its Subject field keeps (Japanese
 // in a Roman set-up, Latin letters in a Japanese one): how the save question
-// and a failed save's report name the draft.  Empty when it has no UTF-8
-// form.
+// and a failed save's report name the draft.  Empty for "untitled" (a word
+// of the system script) and when it has no UTF-8 form.
 std::string WinWrtDrfNamUtf(const WinWrtRfc *rfc);
 void WinWrtAct(WindowRef window, Boolean active);
 void WinWrtUpd(WindowRef window);

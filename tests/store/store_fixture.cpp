@@ -15,6 +15,7 @@
 #include "store/file_fields.h"
 #include "store/general_state.h"
 #include "store/mailboxes.h"
+#include "store/name_reports.h"
 #include "store/spool_folder.h"
 #include "store/store_reports.h"
 #include "store/summary_hashes.h"
@@ -63,12 +64,15 @@ void StoreTest::SetUp()
     ASSERT_EQ(FleTocGblNew(), 0);
     ReportsClr();
     global_dlg_inf_hok.show = StoreReportsRec;
+    // Reports naming a text in UTF-8 are recorded with the others.
+    global_dlg_inf_utf_hok = {};
     FleFioTstWrtLmt(-1);
 }
 
 void StoreTest::TearDown()
 {
     global_dlg_inf_hok = {};
+    global_dlg_inf_utf_hok = {};
     FleFioTstWrtLmt(-1);
     FleTocGblFre();
     FleMbxGblFre();

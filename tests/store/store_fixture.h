@@ -26,7 +26,8 @@ protected:
 
 // The reports the store made since the test began (or since ReportsClr).  The
 // fixture installs a reporter that records them in place of the shell's
-// dialogs; `param` is the text a dialog would show beside the message.
+// dialogs, those naming a text in UTF-8 too; `param` is the text a dialog
+// would show beside the message.
 struct StoreReports {
     UInt32 count = 0;
     UInt32 kind = 0;

@@ -18,6 +18,9 @@
 
 #include "platform/controls/list_manager.h"
 #include "platform/dialogs/dialog_items.h"
+#include "platform/system/script.h"
+#include "platform/controls/unicode_static_text.h"
+#include "platform/dialogs/unicode_alerts.h"
 #include "platform/files/files.h"
 #include "platform/host/png_writer.h"
 #include "platform/memory/memory.h"
@@ -348,6 +351,45 @@ TEST_F(Dialogs, ParamTextFillsTheTextsOfDialogsMadeAfterIt)
     DisposeHandle(h);
     made.push_back(d);
     EXPECT_EQ(itemText(d, 1), "mail.example.com / user /  / ^9 / 100^");
+    ParamText(P(""), P(""), P(""), P(""));
+}
+
+// A parameter in UTF-8 makes the text that takes it UTF-8 whole (its own
+// words and the other parameters read in the system script); a text that
+// takes none stays in the system script, and ParamText takes the mark back.
+TEST_F(Dialogs, ParamTextUTF8MakesTheTextsThatTakeItUTF8)
+{
+    ASSERT_EQ(GetSystemScript(), smRoman);
+    ParamText(P("caf\x8E"), nullptr, P("x"), nullptr);  // café in Mac Roman
+    ParamTextUTF8(nullptr, "\xE8\xA9\xA6\xE9\xA8\x93 \xED\x95\x9C", nullptr, nullptr);  // 試験 한
+    std::vector<DITLItem> items{item(kStaticTextDialogItem, Rect{10, 10, 30, 300}, "^0 \xD0 ^1"),  // Mac Roman en dash
+                                item(kStaticTextDialogItem, Rect{40, 10, 60, 300}, "^0 ^2")};
+    Handle h = DIBuild(items);
+    Rect bounds{200, 300, 290, 620};
+    auto make = [&] {
+        DialogRef d =
+            NewDialog(nullptr, &bounds, P(""), kTrue, kWindowDocumentProc, kFirstWindowOfClass, kFalse, nullptr, h);
+        made.push_back(d);
+        return d;
+    };
+    auto utf8 = [](DialogRef d, DialogItemIndex i) {
+        ControlRef c = nullptr;
+        EXPECT_EQ(GetDialogItemAsControl(d, i, &c), noErr);
+        Boolean on = false;
+        Size size = 0;
+        EXPECT_EQ(GetControlData(c, 0, kControlStaticTextUTF8Tag, sizeof on, &on, &size), noErr);
+        return bool(on);
+    };
+    DialogRef d = make();
+    EXPECT_EQ(itemText(d, 1), "caf\xC3\xA9 \xE2\x80\x93 \xE8\xA9\xA6\xE9\xA8\x93 \xED\x95\x9C");
+    EXPECT_TRUE(utf8(d, 1));
+    EXPECT_EQ(itemText(d, 2), "caf\x8E x");
+    EXPECT_FALSE(utf8(d, 2));
+    ParamText(nullptr, P("Mbx"), nullptr, nullptr);
+    d = make();
+    EXPECT_EQ(itemText(d, 1), "caf\x8E \xD0 Mbx");
+    EXPECT_FALSE(utf8(d, 1));
+    DisposeHandle(h);
     ParamText(P(""), P(""), P(""), P(""));
 }
 
