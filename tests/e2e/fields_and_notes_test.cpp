@@ -63,7 +63,7 @@ protected:
         WriteAll(drafts, "not a folder\n");
         s.key("ctrl+q");
         ASSERT_TRUE(AlertShown("", subject)) << "the save question names the draft";
-        Step({}, "52-question");
+        Shot("52-question");
         s.key("Return");
         ASSERT_TRUE(WaitFor([&] { return s.alerts().size() >= 2; }, 20)) << "no alert after the save";
         const std::string alert = s.alerts()[1];
