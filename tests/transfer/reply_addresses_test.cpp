@@ -726,9 +726,8 @@ TEST_F(EnglishReply, TheDraftListShowsNamesDecoded)
 
 // What the Draft list draws in a sent reply's To column: the name decoded
 // where the reply's field keeps it as encoded words because neither script
-// holds it (Greek with accents, drawn by code point; Hangul, which none of
-// the program's faces holds, drawn as "?" marks), and the name in the
-// script that holds it otherwise; never the raw words.
+// holds it (Greek with accents and Hangul, drawn by code point), and the
+// name in the script that holds it otherwise; never the raw words.
 TEST_P(ReplyBothSetUps, TheDraftListDrawsSentNamesDecoded)
 {
     REQUIRE_TOOL(test_common::kSystemPython);
