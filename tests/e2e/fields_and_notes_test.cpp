@@ -287,7 +287,10 @@ TEST_F(FieldsAndNotes, TypedAndPastedTextIsKeptAlike)
     ASSERT_TRUE(Step({"Return"}, "07-found-typed"));
     EXPECT_EQ(Alerts(kNoMatch), 0u);
     ASSERT_NO_FATAL_FAILURE(Hold("在庫"));
-    ASSERT_TRUE(Step({"ctrl+w", "ctrl+shift+f", "ctrl+a"}, "08-find-again"));
+    // Each window in front before the next key: Find closed, then opened again.
+    ASSERT_TRUE(Step({"ctrl+w"}, "08-find-closed"));
+    ASSERT_TRUE(Step({"ctrl+shift+f"}, "08-find-again"));
+    ASSERT_TRUE(Step({"ctrl+a"}, "08-find-selected"));
     ASSERT_TRUE(Step({"ctrl+v"}, "09-find-pasted"));
     ASSERT_TRUE(Step({"Return"}, "10-found-pasted"));
     EXPECT_EQ(Alerts(kNoMatch), 0u);
