@@ -1,6 +1,7 @@
 #include "shell/modal_dialogs.h"
 
 #include "platform/controls/controls.h"
+#include "platform/resources/resources.h"
 #include "platform/services/sound.h"
 #include "shell/cursor_region.h"
 #include "shell/window_base.h"
@@ -11,9 +12,26 @@ namespace {
 DlgShnPrc dlg_shn_prc;
 SInt16 dlg_shn_alr;  // the alert the filter still has to report, 0 when none
 
+// Whether a dialog, item list, alert or string list has this id (the one
+// found is read, as its caller is about to read it).
+bool DlgRscHas(SInt16 id)
+{
+    for (ResType type : {FOUR_CHAR_CODE("DLOG"), FOUR_CHAR_CODE("DITL"), FOUR_CHAR_CODE("ALRT"), FOUR_CHAR_CODE("STR#")})
+        if (GetResource(type, id))
+            return true;
+    return false;
+}
+
 }  // namespace
 
-SInt16 DlgRscId(SInt16 id) { return SInt16(id + WinBasGen().lng_base); }
+// A dialog not written in the interface's language comes up in English
+// rather than not at all (a store in that language could not even reach
+// the Language pop-up of Preferences otherwise).
+SInt16 DlgRscId(SInt16 id)
+{
+    const SInt16 own = SInt16(id + WinBasGen().lng_base);
+    return own == id || DlgRscHas(own) ? own : id;
+}
 
 void DlgShnSet(DlgShnPrc proc) { dlg_shn_prc = std::move(proc); }
 

@@ -13,7 +13,8 @@
 #include "platform/dialogs/dialogs.h"
 #include "platform/quickdraw/quickdraw.h"
 
-// A dialog or alert id plus the language base of the interface.
+// A dialog or alert id plus the language base of the interface; the id
+// itself (English) when the resources have nothing under that id.
 SInt16 DlgRscId(SInt16 id);
 
 // Called with each modal dialog and alert of the shell once it is on screen

@@ -3,7 +3,8 @@
 // known yet), its four pages are shown by their tabs, an account typed there
 // is kept in "Aco" (read back by the settings tests' own python3 reader),
 // and the File menu opens the dialog again; the Special menu opens the In
-// mailbox's properties.
+// mailbox's properties, the application menu Preferences (in English: the
+// resources hold no German one).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -32,6 +33,8 @@ constexpr int kPageLeft = 548, kPageTop = 172, kPageWidth = 384, kPageHeight = 3
 // ("Spezial") and its item "Postfach-Einstellungen…".
 constexpr Point kFileMenu{117, 9}, kAccountsItem{90, 328};
 constexpr Point kSpecialMenu{410, 9}, kPropertiesItem{420, 78};
+// The application menu and its item "Preferences…".
+constexpr Point kAppMenu{48, 9}, kPreferencesItem{80, 66};
 // The mailbox properties dialog, centred.
 constexpr int kMbpLeft = 400, kMbpTop = 150, kMbpWidth = 480, kMbpHeight = 340;
 
@@ -113,8 +116,9 @@ TEST(GermanSetUp, TheAccountsDialogOpensWithItsPagesAndKeepsTheAccountTyped)
 }
 
 // The In mailbox's window in front: Special, Mailbox Properties opens the
-// dialog (the German one: nothing is told) and Escape closes it again.
-TEST(GermanSetUp, TheMailboxPropertiesOpenFromTheSpecialMenu)
+// dialog (the German one: nothing is told) and Escape closes it again; so
+// does the application menu's Preferences.
+TEST(GermanSetUp, TheMailboxPropertiesAndPreferencesOpenFromTheirMenus)
 {
     ProgramSession::Options options;
     options.lang = "de_DE.UTF-8";
@@ -133,6 +137,15 @@ TEST(GermanSetUp, TheMailboxPropertiesOpenFromTheSpecialMenu)
     const std::string open = s.pixels(kMbpLeft, kMbpTop, kMbpWidth, kMbpHeight);
     EXPECT_TRUE(s.alerts().empty()) << "it told: " << (s.alerts().empty() ? "" : s.alerts().front());
     EXPECT_GT(Differing(before, open), 20000u) << "the dialog over the desktop";
+    s.key("Escape");
+    ASSERT_TRUE(s.settle(64));
+    EXPECT_EQ(Differing(before, s.pixels(kMbpLeft, kMbpTop, kMbpWidth, kMbpHeight)), 0u) << "closed by Escape";
+
+    s.press({kAppMenu, kPreferencesItem});
+    ASSERT_TRUE(s.settle(64));
+    ASSERT_TRUE(s.screenshot(ShotPath("german_preferences.png")));
+    EXPECT_TRUE(s.alerts().empty()) << "it told: " << (s.alerts().empty() ? "" : s.alerts().front());
+    EXPECT_GT(Differing(before, s.pixels(kMbpLeft, kMbpTop, kMbpWidth, kMbpHeight)), 20000u) << "Preferences";
     s.key("Escape");
     ASSERT_TRUE(s.settle(64));
     EXPECT_EQ(Differing(before, s.pixels(kMbpLeft, kMbpTop, kMbpWidth, kMbpHeight)), 0u) << "closed by Escape";

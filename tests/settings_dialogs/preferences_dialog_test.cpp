@@ -793,6 +793,34 @@ TEST_F(PreferencesTest, TheCaptureDialogReadsTheKeysHeld)
     EXPECT_EQ(gly, 23);
 }
 
+// A store in German, whose resources have no Preferences of their own,
+// gets the English dialog rather than none: it shows German as the language
+// and can choose another one; the key capture opens too.
+TEST_F(PreferencesTest, AGermanStoreReachesItsPreferencesAndTheKeyCapture)
+{
+    global_gen->lng_base = global_prf->lng_base = 2000;
+    SetSystemLanguage(langGerman);
+    ASSERT_TRUE(OpenPrefs());
+    EXPECT_EQ(GetControlValue(SetTabCtl(dialog_, 8)), 3) << "the Language pop-up shows German";
+    SetControlValue(SetTabCtl(dialog_, 8), 1);
+    DlgPrrHit(dialog_, 8);
+    ClickItem(kDlgPrrOk);
+    EXPECT_EQ(global_prf->lng_base, 0) << "English from the next start";
+    EXPECT_EQ(Reports().count, 0u);
+
+    host_script::fresh();
+    DlgShnSet([&](DialogRef d, SInt16 id) {
+        if (id == kDlgKeyDlg)
+            CaptureThen(d, {{kVK_ANSI_A, 'A', kHostCmdKey | kHostShiftKey}}, kDlgKeyOk);
+    });
+    SInt32 chr = 0, mod = 0, gly = 0;
+    EXPECT_EQ(DlgKey(reinterpret_cast<ConstStr255Param>("\004Open"), &chr, &mod, &gly), 1);
+    EXPECT_EQ(chr, 65);
+    DlgShnSet(nullptr);
+    global_gen->lng_base = 0;
+    ResetSystemLanguageFromLocale();
+}
+
 // ---------------------------------------------------------------- the Keys page
 
 TEST_F(PreferencesTest, KeyRowsFollowTheMenusAndTheTable)
