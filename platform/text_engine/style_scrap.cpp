@@ -414,10 +414,10 @@ OSErr WEPaste(WEReference we)
     if (err != noErr)
         return OSErr(err);
     std::string host;
-    if (WEFeature(we, weFEitherScript) && !WEFeature(we, weFMonoStyled) && GetScrapHostText(ref, &host) == noErr) {
-        // In a field that holds either script another program's text goes in
-        // as typed text would: in the script the field takes for it, what
-        // that script lacks named.
+    if (WEFeature(we, weFEitherScript) && GetScrapHostText(ref, &host) == noErr) {
+        // In a field that holds either script (one style or many) another
+        // program's text goes in as typed text would: in the script the field
+        // takes for it, what that script lacks named.
         const ScriptCode script = WEScriptForText(we, host.c_str());
         std::string lost;
         const std::string bytes = ScrapUTF8ToScriptText(host, script, &lost);

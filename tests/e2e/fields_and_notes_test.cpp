@@ -28,6 +28,7 @@ namespace {
 
 const std::string kLost = "These characters cannot be kept in the text and were left out:";
 const std::string kNoMatch = "No message matches the search.";
+const std::string kNoWords = "There is nothing to look for:";
 
 class FieldsAndNotes : public E2eRun {
 protected:
@@ -217,12 +218,14 @@ protected:
                            runDir_ + "/" + name + "-crop.png"});
         return E2eChangedPixels(runDir_ + "/" + a + "-crop.png", runDir_ + "/" + b + "-crop.png");
     }
-    // Types text as the keyboard gives it (XTEST), slowly: xdotool lends a
-    // spare key to each character no key gives, and takes it back once the
-    // key is up, which must not come before the program read the key.
+    // Types text as the keyboard gives it (XTEST), slowly.  Left to itself
+    // xdotool binds a spare key to each character no key gives and unbinds it
+    // as soon as the key is up, so a program slow to read the key (a loaded
+    // machine) reads nothing: each such character gets a key of its own first.
     void TypeSlowly(const std::string &utf8)
     {
         session_->type("");
+        ASSERT_EQ(session_->run({test_common::kSystemPython, E2eScript("lend_keys.py"), utf8}), 0);
         session_->run({"/usr/bin/xdotool", "type", "--delay", "250", utf8});
     }
     std::unique_ptr<Child> clip_;
@@ -286,6 +289,7 @@ TEST_F(FieldsAndNotes, TypedAndPastedTextIsKeptAlike)
     TypeSlowly("在庫");
     ASSERT_TRUE(Step({"Return"}, "07-found-typed"));
     EXPECT_EQ(Alerts(kNoMatch), 0u);
+    EXPECT_EQ(Alerts(kNoWords), 0u) << "the typed word was in the field";
     ASSERT_NO_FATAL_FAILURE(Hold("在庫"));
     // Each window in front before the next key: Find closed, then opened again.
     ASSERT_TRUE(Step({"ctrl+w"}, "08-find-closed"));
@@ -294,6 +298,7 @@ TEST_F(FieldsAndNotes, TypedAndPastedTextIsKeptAlike)
     ASSERT_TRUE(Step({"ctrl+v"}, "09-find-pasted"));
     ASSERT_TRUE(Step({"Return"}, "10-found-pasted"));
     EXPECT_EQ(Alerts(kNoMatch), 0u);
+    EXPECT_EQ(Alerts(kNoWords), 0u) << "the pasted word was in the field";
     EXPECT_EQ(Alerts(kLost), 0u) << "the pasted word was kept";
 }
 
