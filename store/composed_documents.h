@@ -18,7 +18,7 @@
 constexpr SInt16 kWegBody = 32765;
 constexpr SInt16 kWegFooter = 32766;
 constexpr SInt16 kWegUsrFst = 58;  // first kind of a header of the user's own
-constexpr SInt16 kWegTo = 1, kWegSubject = 7, kWegFrom = 9;
+constexpr SInt16 kWegTo = 1, kWegCc = 3, kWegSubject = 7, kWegFrom = 9;
 constexpr SInt16 kWegOldAtaTtl = 46, kWegOldAtaCts = 47;  // X-Attachments, no longer kept
 
 // Embedded object types.

@@ -32,7 +32,7 @@ namespace {
 
 // Element kinds of the headers that the builders touch (contents kinds; the
 // title is the kind before).
-constexpr SInt16 kWegCc = 3, kWegBcc = 5, kWegSender = 11, kWegReplyTo = 15, kWegInReplyTo = 17, kWegReferences = 19,
+constexpr SInt16 kWegBcc = 5, kWegSender = 11, kWegReplyTo = 15, kWegInReplyTo = 17, kWegReferences = 19,
                  kWegPriority = 45, kWegFace = 57;
 
 // The attribution line of a reply: item 26 of 'STR#' 131.

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr SInt16 kCcCts = 3;  // the Cc contents kind
-
 bool SameAddress(const std::string &a, const char *b)
 {
     const std::string other(b);
@@ -101,7 +99,7 @@ SInt16 FleRplAdrWrd(const Weg *doc, Weg *copy)
                kept.end());
     if (kept.empty())
         return 0;
-    for (SInt16 kind : {kWegTo, kCcCts})
+    for (SInt16 kind : {kWegTo, kWegCc})
         if (WegEmt *field = FleWegFndBid(copy, kind))
             if (SInt16 err = FieldWords(field, kept))
                 return err;
