@@ -137,7 +137,8 @@ class Interrupts(unittest.TestCase):
 
 # Stand-ins for the sanitized and fuzz steps' scripts.  Each call of
 # build.sh, shuffled.sh and fuzz.sh writes a line to events.log: what ran,
-# and build.sh its mode and niceness.  The fuzz build takes a moment (or
+# and build.sh its mode and niceness (absolute: the tests compare it with
+# their own, so a run started under nice passes as well).  The fuzz build takes a moment (or
 # hangs, with HANG set) and records its pid; the tests wait until the fuzz
 # build has begun, or WAIT tenths of a second (10 seconds).
 BUILD = """#!/bin/bash
@@ -209,13 +210,21 @@ class FuzzBuildBesideTheSanitizedTests(unittest.TestCase):
             self.fail("the run did not end")
         self.assertEqual(self.run.returncode, 0, out.decode())
         events = self.events()
-        self.assertEqual(events[:2], ["build test nice 0 start", "build test end"], events)
-        # The first fuzz build is the one beside the tests, at niceness 19,
-        # begun before they ended; the fuzz step's own comes after its end.
-        first = events.index("build fuzz nice 19 start")
+        # The run's own niceness is whatever this test was started with
+        # (a user's or a CI runner's nice); the builds are judged against it.
+        own = os.nice(0)
+        self.assertEqual(events[:2], ["build test nice %d start" % own, "build test end"], events)
+        # Two fuzz builds: first the one beside the tests, at the lowest
+        # priority (19, where nice stops), begun before they ended; then the
+        # fuzz step's own, at the run's niceness, after the first one ended.
+        starts = [i for i, e in enumerate(events) if e.startswith("build fuzz nice ")]
+        ends = [i for i, e in enumerate(events) if e == "build fuzz end"]
+        self.assertEqual(len(starts), 2, events)
+        self.assertEqual([events[i] for i in starts], ["build fuzz nice 19 start", "build fuzz nice %d start" % own],
+                         events)
         self.assertLess(events.index("tests start"), events.index("tests end"))
-        self.assertLess(first, events.index("tests end"), events)
-        self.assertLess(events.index("build fuzz end"), events.index("build fuzz nice 0 start"), events)
+        self.assertLess(starts[0], events.index("tests end"), events)
+        self.assertLess(ends[0], starts[1], events)
         self.assertEqual(events[-1], "fuzz run", events)
         self.assertEqual(os.listdir(self.tmp), [])
 
@@ -226,7 +235,7 @@ class FuzzBuildBesideTheSanitizedTests(unittest.TestCase):
         except subprocess.TimeoutExpired:
             self.fail("the run did not end")
         self.assertEqual(self.run.returncode, 0)
-        self.assertNotIn("build fuzz nice 19 start", self.events())
+        self.assertEqual([e for e in self.events() if e.startswith("build fuzz")], [], self.events())
 
     def test_an_interrupt_ends_the_fuzz_build_beside_the_tests(self):
         self.start(["sanitized", "fuzz"], HANG="1")
