@@ -3,7 +3,7 @@
 
   scripts/glossary_check.py [--root DIR]
 
-Two checks, each printing every fault it finds:
+Three checks, each printing every fault it finds:
 
   examples   every name the glossary shows in backticks, in a syllable's row
              or in the text around the table, is a name the code has (a
@@ -12,7 +12,14 @@ Two checks, each printing every fault it finds:
   syllables  every three-letter syllable that a name of the program's own
              folders strings together has a row of the table, or is one of
              the plain words the glossary lists in backticks before it; and
-             every row's syllable is part of some name of the code.
+             every row's syllable is part of some name of the code;
+  folders    every function a header of one of those folders declares
+             begins with a prefix that folder's row of the Folders table
+             gives in backticks (`Win`, `DlgInf`, …); where another
+             folder's row gives a longer prefix of it (`WinWrt` beside
+             `Win`), that longer one must stand in the row too, so a
+             reader who looks a name up by its prefix finds every folder
+             that defines such names.
 
 Names are read from the code with comments and string literals left out.
 The platform's and the tools' folders name things in whole words and are
@@ -37,6 +44,10 @@ OTHER_FOLDERS = ["platform", "tools"]
 PROPER_WORDS = {"BinHex"}
 
 ROW = re.compile(r"^\| (\w+) \| (.*) \| (.*) \|$")
+FOLDER_ROW = re.compile(r"^\| `([a-z_]+)/` \| (.*) \|$")
+# A function declared or defined at the start of a line (the code's own
+# style): its return type, then a syllable name and its parameters.
+DECLARED = re.compile(r"^(?:[A-Za-z_][\w:<>*&,]*[\s*&]+)+\**&?((?:[A-Z][a-z0-9]{2}){2,}\w*)\s*\(", re.M)
 IDENT = re.compile(r"\b[A-Za-z_][A-Za-z0-9_]*\b")
 SYLLABLE_NAME = re.compile(r"^((?:[A-Z][a-z0-9]{2}){2,})(?:_|$)")
 
@@ -84,6 +95,49 @@ def code_names(root, folders):
                     with open(os.path.join(base, f), encoding="utf-8", errors="replace") as fh:
                         names.update(IDENT.findall(strip_comments_and_strings(fh.read())))
     return names
+
+
+def declared_in_headers(root, folder):
+    """The syllable names of the functions the folder's headers declare."""
+    names = set()
+    for base, _, files in os.walk(os.path.join(root, folder)):
+        for f in files:
+            if f.endswith(".h"):
+                with open(os.path.join(base, f), encoding="utf-8", errors="replace") as fh:
+                    found = DECLARED.findall(strip_comments_and_strings(fh.read()))
+                    names.update(n for n in found if SYLLABLE_NAME.match(n))
+    return names
+
+
+def check_folders(root, glossary):
+    """The folders check; returns the number of faults it printed."""
+    prefixes = {}
+    for line in glossary.splitlines():
+        m = FOLDER_ROW.match(line)
+        if m:
+            prefixes[m.group(1)] = set(re.findall(r"`([A-Z][A-Za-z0-9]*)`", m.group(2)))
+    every = set().union(*prefixes.values()) if prefixes else set()
+    faults = 0
+    for folder in SYLLABLE_FOLDERS:
+        names = declared_in_headers(root, folder)
+        if not names:
+            continue
+        if folder not in prefixes:
+            print(f"glossary: the folder {folder}/ has no row in the Folders table")
+            faults += 1
+            continue
+        missing = {}
+        for name in names:
+            # The longest prefix any row gives is the one a reader looks up.
+            best = max((p for p in every if name.startswith(p)), key=len, default=None)
+            if best is None or best not in prefixes[folder]:
+                key = best or name[:3]
+                missing.setdefault(key, []).append(name)
+        for key in sorted(missing):
+            print(f"glossary: the row of {folder}/ does not give `{key}` "
+                  f"(its headers declare {', '.join(sorted(missing[key])[:3])})")
+            faults += 1
+    return faults
 
 
 def main():
@@ -142,10 +196,12 @@ def main():
             print(f"glossary: no name of the code uses the syllable {s}")
             faults += 1
 
+    faults += check_folders(root, glossary)
+
     if faults:
         print(f"glossary_check: {faults} faults")
         return 1
-    print("glossary_check: every example is a name of the code, every syllable has a row")
+    print("glossary_check: every example is a name of the code, every syllable has a row, every folder gives its prefixes")
     return 0
 
 

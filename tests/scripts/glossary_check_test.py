@@ -16,6 +16,13 @@ GLOSSARY = """# Name syllables
 
 Plain words (`Is`, `For`, …) are not listed.
 
+## Folders
+
+| Folder | Names begin with |
+|---|---|
+| `store/` | `Fle` (the store) |
+| `shell/` | `Shl` |
+
 ## Syllables
 
 | Syllable | Meaning | Example |
@@ -32,6 +39,11 @@ bool FleTocIsForSmr();
 """
 
 
+HEADER = """// The summaries.
+void FleTocSmrNew();
+"""
+
+
 def run_check(root):
     run = subprocess.run([sys.executable, CHECK, "--root", root], capture_output=True, text=True)
     return run.returncode, run.stdout + run.stderr
@@ -42,7 +54,9 @@ class GlossaryCheckTest(unittest.TestCase):
         status, out = run_check(ROOT)
         self.assertEqual(status, 0, out)
 
-    def planted(self, glossary, source):
+    def planted(self, glossary, source, headers=None):
+        """A tree of store/summaries.cpp and the headers given (path: text)."""
+        headers = headers if headers is not None else {"store/summaries.h": HEADER}
         with tempfile.TemporaryDirectory(prefix="glossary-check-test-") as root:
             os.makedirs(os.path.join(root, "docs"))
             os.makedirs(os.path.join(root, "store"))
@@ -50,6 +64,10 @@ class GlossaryCheckTest(unittest.TestCase):
                 f.write(glossary)
             with open(os.path.join(root, "store", "summaries.cpp"), "w", encoding="utf-8") as f:
                 f.write(source)
+            for path, text in headers.items():
+                os.makedirs(os.path.dirname(os.path.join(root, path)), exist_ok=True)
+                with open(os.path.join(root, path), "w", encoding="utf-8") as f:
+                    f.write(text)
             return run_check(root)
 
     def test_a_small_true_glossary_passes(self):
@@ -67,12 +85,20 @@ class GlossaryCheckTest(unittest.TestCase):
          "glossary: the syllable Rsn has no row (it is used by FleTocSmrRsn)"),
         ("a row no name uses", GLOSSARY + "| Eol | end of line | `FleTocSmrNew` |\n", SOURCE,
          "glossary: no name of the code uses the syllable Eol"),
+        ("a header's prefix the folder's row does not give", GLOSSARY, SOURCE,
+         "glossary: the row of store/ does not give `Toc` (its headers declare TocSmrNew)",
+         {"store/summaries.h": HEADER + "void TocSmrNew();\n"}),
+        ("a longer prefix another row gives", GLOSSARY.replace("`Shl` |", "`Shl`, `FleToc` |"), SOURCE,
+         "glossary: the row of store/ does not give `FleToc` (its headers declare FleTocSmrNew)", None),
+        ("a folder with no row", GLOSSARY, SOURCE,
+         "glossary: the folder views/ has no row in the Folders table",
+         {"store/summaries.h": HEADER, "views/lists.h": "void FleTocSmrNew();\n"}),
     ]
 
     def test_each_planted_fault_is_named(self):
-        for what, glossary, source, line in self.PLANTED:
+        for what, glossary, source, line, *headers in self.PLANTED:
             with self.subTest(what):
-                status, out = self.planted(glossary, source)
+                status, out = self.planted(glossary, source, *headers)
                 self.assertEqual(status, 1, out)
                 self.assertIn(line, out.splitlines())
 
