@@ -10,6 +10,7 @@
 #include "foundation/toolbox_basics.h"
 #include "platform/apple_events/launch.h"
 #include "platform/host/host.h"
+#include "platform/quickdraw/screen.h"
 #include "platform/services/appearance.h"
 #include "platform/system/gestalt.h"
 #include "shell/apple_event_handlers.h"
@@ -114,6 +115,11 @@ void ShlMan(int argc, char **argv, const ShlUpp &upper)
     }
     if (forwarded)
         std::_Exit(0);
+    // The screen the size of the program's window, which the host gave the
+    // display's usable area.
+    SInt16 width = kQDDefaultScreenWidth, height = kQDDefaultScreenHeight;
+    HostStart()->screenSize(&width, &height);
+    QDScreenInit(width, height);
     if (const SInt16 err = ShlInt(upper)) {
         ShlRptLin(err, DlgInfPrmGet());
         ShlExt(1);

@@ -58,6 +58,54 @@ UInt8 button_of(Uint8 b)
     }
 }
 
+// The smallest screen every dialog stands on whole: the largest one
+// (Preferences, 660 x 500) with its title bar, below the menu bar.
+constexpr int kLeastWidth = 680, kLeastHeight = 560;
+
+struct ScreenPlace {
+    SDL_Rect area;     // where the window goes, frame left out
+    SDL_Rect whole;    // the display the window is on
+    SDL_Rect minimum;  // w, h: the least size the window may be given
+};
+
+// The display's usable area (what the desktop's panels leave free), at most
+// the display and at least what the dialogs need (where the display has
+// that much); the first display's, or 1280 x 800 where SDL knows none.
+ScreenPlace screen_place()
+{
+    ScreenPlace p{{0, 0, 1280, 800}, {0, 0, 1280, 800}, {0, 0, kLeastWidth, kLeastHeight}};
+    SDL_Rect whole, usable;
+    if (SDL_GetDisplayBounds(0, &whole) != 0 || whole.w <= 0 || whole.h <= 0) {
+        p.area.x = p.area.y = int(SDL_WINDOWPOS_CENTERED);
+        return p;
+    }
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
+        usable = whole;
+    p.whole = whole;
+    p.minimum.w = std::min(kLeastWidth, whole.w);
+    p.minimum.h = std::min(kLeastHeight, whole.h);
+    p.area.w = std::clamp(usable.w, p.minimum.w, whole.w);
+    p.area.h = std::clamp(usable.h, p.minimum.h, whole.h);
+    // Within the display, as near the usable area's corner as the size allows.
+    p.area.x = std::clamp(usable.x, whole.x, whole.x + whole.w - p.area.w);
+    p.area.y = std::clamp(usable.y, whole.y, whole.y + whole.h - p.area.h);
+    return p;
+}
+
+// A window manager's frame comes around the window: the window is made
+// smaller by it, so that frame and window together take the area.
+void fit_frame(SDL_Window *window, const ScreenPlace &place)
+{
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0 || (top | left | bottom | right) == 0)
+        return;
+    const int w = std::max(place.minimum.w, place.area.w - left - right);
+    const int h = std::max(place.minimum.h, place.area.h - top - bottom);
+    SDL_SetWindowSize(window, w, h);
+    SDL_SetWindowPosition(window, std::max(place.whole.x, place.area.x + left),
+                          std::max(place.whole.y, place.area.y + top));
+}
+
 }  // namespace
 
 std::unique_ptr<HostDriver> Sdl2Driver::open()
@@ -68,13 +116,15 @@ std::unique_ptr<HostDriver> Sdl2Driver::open()
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return nullptr;
     auto st = std::make_unique<State>();
-    st->window = SDL_CreateWindow("Tovano", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 800,
+    const ScreenPlace place = screen_place();
+    st->window = SDL_CreateWindow("Tovano", place.area.x, place.area.y, place.area.w, place.area.h,
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!st->window) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
     }
-    SDL_SetWindowMinimumSize(st->window, 320, 240);
+    fit_frame(st->window, place);
+    SDL_SetWindowMinimumSize(st->window, place.minimum.w, place.minimum.h);
     SDL_StopTextInput();
     SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
     SDL_EventState(SDL_DROPTEXT, SDL_ENABLE);

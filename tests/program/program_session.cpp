@@ -114,7 +114,9 @@ ProgramSession::ProgramSession(const Options &options) : kids_(std::make_unique<
     if (headless_)
         return;
     ownDisplay_ = options.display.empty();
-    display_ = ownDisplay_ ? start_xvfb(kids_->server, xvfb_, "1280x800x24") : options.display;
+    display_ = ownDisplay_ ? start_xvfb(kids_->server, xvfb_,
+                                                std::to_string(options.width) + "x" +
+                                                    std::to_string(options.height) + "x24") : options.display;
     if (display_.empty())
         missing_ = "Xvfb did not start";
 }

@@ -32,6 +32,8 @@ public:
         // The configuration folder of another session (the same user's
         // set-up started twice); empty: a folder of this session's own.
         std::string config;
+        // The size of the private X server's screen.
+        int width = 1280, height = 800;
     };
     ProgramSession();
     explicit ProgramSession(const Options &options);
