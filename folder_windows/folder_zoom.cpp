@@ -33,10 +33,17 @@ void WinFolZomPst(WindowRef window)
     WinFolRfc *fol = WinFolGet(window);
     if (!fol)
         return;
+    WinFolPot port(window);
     if (ControlRef bar = fol->rfc.lst.hScroll) {
-        WinFolPot port(window);
         SclExcHri(&fol->rfc.lst.rect, SInt16(CtlLngGetVal(bar)));
         CtlLngSetVal(bar, 0);
-        WinFolRsz(window);
     }
+    // Laid out for the new size as after a grow, and drawn again whole: a
+    // taller list may scroll back to fill itself, the row the old bottom
+    // edge cut stands whole now, and the old corner between the scroll bars
+    // lies inside the list.
+    WinFolPgw(window);
+    Rect all;
+    GetWindowPortBounds(window, &all);
+    (void)InvalWindowRect(window, &all);  // fails only for a null window or rectangle
 }

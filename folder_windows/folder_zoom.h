@@ -7,5 +7,6 @@
 
 // The zoom-size slot.
 void WinFolZomClc(WindowRef window, SInt16 *width, SInt16 *height);
-// The after-zoom slot.
+// The after-zoom slot: the columns scrolled back to their start, the
+// window laid out for its new size and its list drawn again whole.
 void WinFolZomPst(WindowRef window);

@@ -26,6 +26,7 @@
 #include "platform/system/bits.h"
 #include "platform/system/date_time.h"
 #include "platform/system/script.h"
+#include "platform/windows/window_frames.h"
 #include "shell/font_records.h"
 #include "shell/window_base.h"
 #include "shell/window_globals.h"
@@ -1178,4 +1179,102 @@ TEST_F(FolderList, ASmallerListFontLeavesNoOldRowBelow)
         CloseAll();
     }
     Empty(toc);
+}
+
+// A resize draws the list whole: after a click on the zoom box, a second
+// one that zooms back, and a drag of the grow box, the window shows on the
+// screen what it shows when drawn again whole.  With the list at its top
+// and scrolled to its end (zooming moves a scrolled list's rows: the old
+// ones stood doubled), in the fixed font and in DejaVu Serif 14 (rows of a
+// height that left one cut at the old bottom edge).
+TEST_F(FolderList, AResizeDrawsTheListWhole)
+{
+    struct Case {
+        const char *name;
+        SInt16 font, size;
+        bool scrolled;
+    };
+    const Case cases[] = {
+        {"fixed font, at the top", 16385, 12, false},
+        {"fixed font, scrolled to the end", 16385, 12, true},
+        {"DejaVu Serif 14, at the top", 22, 14, false},
+        {"DejaVu Serif 14, scrolled to the end", 22, 14, true},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        FntIntInt(global_fnt[kFntLst], k.font, k.size);
+        FntInt_baseline(global_fnt[kFntLst]);
+        FntIntRow(global_win, global_fnt);
+        Fill(60);
+        WindowRef w = Open(560, 250);
+        ASSERT_NE(w, nullptr);
+        WinFolRfc *fol = WinFolGet(w);
+        WinFolTedDea(w);
+        if (k.scrolled) {
+            for (int page = 0; page < 12; page++) {
+                host_script::key(0, 12);  // Page Down, to the last rows
+                window_loop::run(4);
+            }
+            ASSERT_GT(Top(w), 0);
+        }
+        const auto shown = [&] {
+            Rect all;
+            GetWindowPortBounds(w, &all);
+            return WindowPixels(w, all);
+        };
+        const auto zoomBox = [&] {
+            const Rect z = WFParts(w).zoomBox;
+            return Point{SInt16((z.top + z.bottom) / 2), SInt16((z.left + z.right) / 2)};
+        };
+        const auto growBox = [&] {
+            const Rect g = WFParts(w).growBox;
+            return Point{SInt16(g.bottom - 4), SInt16(g.right - 4)};
+        };
+        struct Step {
+            const char *name;
+            std::function<void()> act;
+        };
+        const Step steps[] = {
+            {"zoom", [&] { host_script::click(zoomBox()); }},
+            {"zoom back", [&] { host_script::click(zoomBox()); }},
+            {"grow", [&] {
+                 const Point from = growBox();
+                 host_script::drag(from, Point{SInt16(from.v + 93), SInt16(from.h + 41)});
+             }},
+        };
+        for (const Step &s : steps) {
+            SCOPED_TRACE(s.name);
+            Rect before;
+            GetWindowPortBounds(w, &before);
+            s.act();
+            window_loop::run(12);
+            Rect after;
+            GetWindowPortBounds(w, &after);
+            ASSERT_FALSE(EqualRect(&before, &after)) << "the window took a new size";
+            const std::vector<UInt32> drawn = shown();
+            Rect port;
+            GetWindowPortBounds(w, &port);
+            const int across = port.right - port.left;
+            window_loop::screenshot((std::string("folder_resize_") + (k.size == 14 ? "serif" : "fixed") +
+                                     (k.scrolled ? "_end_" : "_top_") + s.name)
+                                        .c_str());
+            RedrawWhole(w);
+            const std::vector<UInt32> whole = shown();
+            ASSERT_EQ(drawn.size(), whole.size());
+            size_t differ = 0;
+            Rect stale{32767, 32767, -1, -1};
+            for (size_t i = 0; i < drawn.size(); i++)
+                if (drawn[i] != whole[i]) {
+                    differ++;
+                    const SInt16 h = SInt16(int(i) % across), v = SInt16(int(i) / across);
+                    stale = Rect{std::min(stale.top, v), std::min(stale.left, h), std::max(stale.bottom, v),
+                                 std::max(stale.right, h)};
+                }
+            EXPECT_EQ(differ, 0u) << "pixels left from before the resize in " << RectText(stale) << " (list top "
+                                  << fol->rfc.lst.rect.top << ", row " << WinGetHgt(w) << ", first row shown "
+                                  << Top(w) << ")";
+        }
+        WinFolCls(w);
+        Empty(FleTocFndBid(Box(kMbxIdnInbox)));
+    }
 }
