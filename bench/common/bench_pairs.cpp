@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
+#include <set>
 #include <sstream>
+
+#include <sched.h>
+#include <unistd.h>
 
 #include "bench/common/bench_tools.h"
 
@@ -14,8 +19,83 @@ namespace {
 struct Figures {
     std::string name;
     size_t bytes = 0;
+    std::string peer;  // the peer's program
     Result r;
 };
+
+// The load average over the last minute, as /proc/loadavg gives it.
+double LoadAverage()
+{
+    double one = -1;
+    if (FILE *f = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(f, "%lf", &one) != 1)
+            one = -1;
+        std::fclose(f);
+    }
+    return one;
+}
+
+std::string ClockNow()
+{
+    char text[32];
+    const time_t now = time(nullptr);
+    tm utc{};
+    gmtime_r(&now, &utc);
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", &utc);
+    return text;
+}
+
+// The processors this process may run on ("2" under taskset -c 2), and how
+// many the machine has.
+std::string AllowedProcessors()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0)
+        return "unknown";
+    std::string list;
+    for (int i = 0; i < CPU_SETSIZE; i++)
+        if (CPU_ISSET(i, &set))
+            list += (list.empty() ? "" : ",") + std::to_string(i);
+    return list + " of " + std::to_string(sysconf(_SC_NPROCESSORS_ONLN));
+}
+
+std::string FileText(const std::string &path);
+
+// The first line a program prints for --version (python3 prints its own
+// version so), or "" when it prints none.
+std::string VersionOf(const std::string &program)
+{
+    const std::string out = bench_tools::TempFile("version", {});
+    if (bench_tools::RunToolTo({program, "--version"}, {}, out) < 0)
+        return {};
+    std::string text = FileText(out);
+    text.resize(std::min(text.find('\n'), text.size()));
+    return text;
+}
+
+// How this build was compiled: the benchmark and ours_cli share it.
+const char *BuildKind()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return "SANITIZED (AddressSanitizer): these figures do not measure the program; use scripts/build.sh plain";
+#elif !defined(__OPTIMIZE__)
+    return "NOT OPTIMISED: these figures do not measure the program; use scripts/build.sh plain";
+#else
+    return "optimised, no sanitizers";
+#endif
+}
+
+struct Conditions {
+    std::string started;
+    double loadAtStart = -1;
+};
+
+Conditions &Start()
+{
+    static Conditions c;
+    return c;
+}
 
 std::vector<Figures> &All()
 {
@@ -92,7 +172,7 @@ Result Measure(const std::string &name, const Command &ours, const Command &thei
     r.median = Median(ratios);
     r.worst = *std::min_element(ratios.begin(), ratios.end());
     r.cpu = Median(cpuRatios);
-    All().push_back({name, bytes, r});
+    All().push_back({name, bytes, theirs.argv.empty() ? std::string() : theirs.argv[0], r});
     return r;
 }
 
@@ -132,16 +212,31 @@ void PrintAll()
 {
     std::printf("\nwhole processes, outputs equal; ratio = peer time / our time: wall-clock median and worst of the "
                 "pairs, and the median of processor time\n");
-    std::printf("%-56s %5s %8s %8s %9s %7s %7s %7s\n", "comparison", "pairs", "ours s", "peer s", "ours MB/s", "median",
-                "worst", "cpu");
+    std::printf("%-56s %8s %5s %8s %8s %9s %7s %7s %7s\n", "comparison", "input MB", "pairs", "ours s", "peer s",
+                "ours MB/s", "median", "worst", "cpu");
     for (const Figures &f : All())
-        std::printf("%-56s %5d %8.3f %8.3f %9.1f %6.2fx %6.2fx %6.2fx\n", f.name.c_str(), f.r.pairs, f.r.ours,
-                    f.r.theirs, f.r.ours > 0 ? double(f.bytes) / f.r.ours / 1e6 : 0.0, f.r.median, f.r.worst, f.r.cpu);
+        std::printf("%-56s %8.1f %5d %8.3f %8.3f %9.1f %6.2fx %6.2fx %6.2fx\n", f.name.c_str(), double(f.bytes) / 1e6,
+                    f.r.pairs, f.r.ours, f.r.theirs, f.r.ours > 0 ? double(f.bytes) / f.r.ours / 1e6 : 0.0, f.r.median,
+                    f.r.worst, f.r.cpu);
+    // What the figures were taken under: enough to tell one run from another.
+    std::printf("\nconditions\n");
+    std::printf("  build: %s\n", BuildKind());
+    std::printf("  ours: %s\n", OursCli().c_str());
+    std::set<std::string> peers;
+    for (const Figures &f : All())
+        if (!f.peer.empty() && peers.insert(f.peer).second) {
+            const std::string version = VersionOf(f.peer);
+            std::printf("  peer: %s%s%s\n", f.peer.c_str(), version.empty() ? "" : ", ", version.c_str());
+        }
+    std::printf("  processors allowed: %s\n", AllowedProcessors().c_str());
+    std::printf("  from %s (load average %.2f) to %s (load average %.2f)\n", Start().started.c_str(),
+                Start().loadAtStart, ClockNow().c_str(), LoadAverage());
 }
 
 int Main(int argc, char **argv)
 {
     benchmark::Initialize(&argc, argv);
+    Start() = {ClockNow(), LoadAverage()};
     benchmark::RunSpecifiedBenchmarks();
     PrintAll();
     bench_tools::PrintRatios({});
