@@ -61,8 +61,8 @@ constexpr const char *kUsage =
     "starts a new message. A second start on a store already open hands its\n"
     "files and links to the program running on it and ends.\n"
     "\n"
-    "  --help     print this and end\n"
-    "  --version  print the version and end\n"
+    "  -h, --help     print this and end\n"
+    "  -V, --version  print the version and end\n"
     "\n"
     "LC_ALL, else LANG, chooses a new store's language (ja_JP.* Japanese).\n"
     "TOVANO_HOST=headless runs without a screen; TOVANO_LOG_ALERTS=1 writes\n"
@@ -72,11 +72,14 @@ constexpr const char *kUsage =
 
 int main(int argc, char **argv)
 {
-    if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
+    const auto first = [&](const char *brief, const char *whole) {
+        return argc > 1 && (std::strcmp(argv[1], brief) == 0 || std::strcmp(argv[1], whole) == 0);
+    };
+    if (first("-V", "--version")) {
         std::printf("tovano 0.1\n");
         return 0;
     }
-    if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
+    if (first("-h", "--help")) {
         std::fputs(kUsage, stdout);
         return 0;
     }

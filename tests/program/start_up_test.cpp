@@ -248,7 +248,7 @@ TEST(StartUp, ADraftOpenedAtLaunchEndsTheProgramBeforeAnythingIsShownOrRead)
     EXPECT_FALSE(std::filesystem::exists(s.other() + "/Mail Spool/Temporary"));
 }
 
-// --help and --version print their text and end at once: no store is made
+// --help and --version (-h, -V) print their text and end at once: no store is made
 // or opened, no window shown.
 TEST(StartUp, HelpAndVersionPrintTheirTextAndEnd)
 {
@@ -262,9 +262,11 @@ TEST(StartUp, HelpAndVersionPrintTheirTextAndEnd)
         std::vector<std::string> lines;  // lines the output holds
     } cases[] = {
         {"--help",
-         {"Usage: tovano [FILE | mailto:ADDRESS]...", "  --version  print the version and end",
+         {"Usage: tovano [FILE | mailto:ADDRESS]...", "  -V, --version  print the version and end",
           "e.g. its preferences file \".../TovanoSpool/Mail Spool/Pfs\"; a mailto: link"}},
+        {"-h", {"Usage: tovano [FILE | mailto:ADDRESS]...", "  -h, --help     print this and end"}},
         {"--version", {"tovano 0.1"}},
+        {"-V", {"tovano 0.1"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.option);
