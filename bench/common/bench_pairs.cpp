@@ -150,11 +150,11 @@ Result Measure(const std::string &name, const Command &ours, const Command &thei
     for (int i = 0; i < pairs; i++) {
         double a = 0, b = 0, aCpu = 0, bCpu = 0;
         if (i % 2 == 0) {
-            a = bench_tools::RunToolTo(ours.argv, ours.stdinPath, oursOut, &aCpu);
-            b = bench_tools::RunToolTo(theirs.argv, theirs.stdinPath, theirsOut, &bCpu);
+            a = bench_tools::RunToolTo(ours.argv, ours.stdinPath, oursOut, &aCpu, &r.oursFaults);
+            b = bench_tools::RunToolTo(theirs.argv, theirs.stdinPath, theirsOut, &bCpu, &r.theirFaults);
         } else {
-            b = bench_tools::RunToolTo(theirs.argv, theirs.stdinPath, theirsOut, &bCpu);
-            a = bench_tools::RunToolTo(ours.argv, ours.stdinPath, oursOut, &aCpu);
+            b = bench_tools::RunToolTo(theirs.argv, theirs.stdinPath, theirsOut, &bCpu, &r.theirFaults);
+            a = bench_tools::RunToolTo(ours.argv, ours.stdinPath, oursOut, &aCpu, &r.oursFaults);
         }
         if (a <= 0 || b <= 0) {
             r.error = name + ": a command failed";
@@ -172,7 +172,12 @@ Result Measure(const std::string &name, const Command &ours, const Command &thei
     r.median = Median(ratios);
     r.worst = *std::min_element(ratios.begin(), ratios.end());
     r.cpu = Median(cpuRatios);
-    All().push_back({name, bytes, theirs.argv.empty() ? std::string() : theirs.argv[0], r});
+    // The program the peer runs: past env and its NAME=value settings.
+    std::string peer;
+    for (size_t i = 0; i < theirs.argv.size() && peer.empty(); i++)
+        if (!(i == 0 && theirs.argv[i] == "/usr/bin/env") && theirs.argv[i].find('=') == std::string::npos)
+            peer = theirs.argv[i];
+    All().push_back({name, bytes, peer, r});
     return r;
 }
 
@@ -212,12 +217,13 @@ void PrintAll()
 {
     std::printf("\nwhole processes, outputs equal; ratio = peer time / our time: wall-clock median and worst of the "
                 "pairs, and the median of processor time\n");
-    std::printf("%-56s %8s %5s %8s %8s %9s %7s %7s %7s\n", "comparison", "input MB", "pairs", "ours s", "peer s",
-                "ours MB/s", "median", "worst", "cpu");
+    std::printf("%-56s %8s %5s %8s %8s %9s %7s %7s %7s %15s\n", "comparison", "input MB", "pairs", "ours s",
+                "peer s", "ours MB/s", "median", "worst", "cpu", "faults ours/peer");
     for (const Figures &f : All())
-        std::printf("%-56s %8.1f %5d %8.3f %8.3f %9.1f %6.2fx %6.2fx %6.2fx\n", f.name.c_str(), double(f.bytes) / 1e6,
-                    f.r.pairs, f.r.ours, f.r.theirs, f.r.ours > 0 ? double(f.bytes) / f.r.ours / 1e6 : 0.0, f.r.median,
-                    f.r.worst, f.r.cpu);
+        std::printf("%-56s %8.1f %5d %8.3f %8.3f %9.1f %6.2fx %6.2fx %6.2fx %7ld/%ld\n", f.name.c_str(),
+                    double(f.bytes) / 1e6, f.r.pairs, f.r.ours, f.r.theirs,
+                    f.r.ours > 0 ? double(f.bytes) / f.r.ours / 1e6 : 0.0, f.r.median, f.r.worst, f.r.cpu,
+                    f.r.oursFaults, f.r.theirFaults);
     // What the figures were taken under: enough to tell one run from another.
     std::printf("\nconditions\n");
     std::printf("  build: %s\n", BuildKind());

@@ -35,6 +35,7 @@ struct Result {
     std::string error;
     int pairs = 0;
     double ours = 0, theirs = 0, median = 0, worst = 0, cpu = 0;
+    long oursFaults = 0, theirFaults = 0;  // page faults of one run of each (the last pair's)
 };
 
 // Compares `ours` with `theirs` over `bytes` of input and records the figures

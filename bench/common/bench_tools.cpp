@@ -86,7 +86,7 @@ double RunTool(const std::vector<std::string> &argv, const std::string &stdinPat
 }
 
 double RunToolTo(const std::vector<std::string> &argv, const std::string &stdinPath, const std::string &out,
-                 double *cpu)
+                 double *cpu, long *faults)
 {
     if (access(argv[0].c_str(), X_OK) != 0) {
         return -1;
@@ -115,6 +115,9 @@ double RunToolTo(const std::vector<std::string> &argv, const std::string &stdinP
     if (cpu) {
         *cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    }
+    if (faults) {
+        *faults = usage.ru_minflt + usage.ru_majflt;
     }
     // grep -c answers 1 when it counted nothing; only a signal or 2+ fails.
     if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) {

@@ -32,9 +32,11 @@ void RemoveTempFiles();
 double RunTool(const std::vector<std::string> &argv, const std::string &stdinPath = {});
 // The same with standard output to the file `out` (made or emptied first);
 // *cpu (when given) receives the processor seconds the process used, its own
-// and the system's on its behalf.
+// and the system's on its behalf; *faults (when given) the page faults it
+// took (a tool that reads its whole input into memory takes one for each
+// page, and on a machine busy with memory each of them costs far more).
 double RunToolTo(const std::vector<std::string> &argv, const std::string &stdinPath, const std::string &out,
-                 double *cpu = nullptr);
+                 double *cpu = nullptr, long *faults = nullptr);
 
 // Seconds of a monotonic clock.
 double Now();
