@@ -245,6 +245,14 @@ bool EventsQueueHasMouseUp()
     return false;
 }
 
+bool EventsQueueHasKeys()
+{
+    for (const EventRecord &e : state().queue)
+        if (e.what == keyDown || e.what == autoKey)
+            return true;
+    return false;
+}
+
 bool EventsTakeMouseUp()
 {
     auto &q = state().queue;

@@ -23,6 +23,12 @@ struct InputState {
     EventModifiers keyModifiers = 0;  // cmdKey .. controlKey as the host last said
     bool foreground = true;
     std::deque<HostEvent> lookahead;
+    // Whether the input method's last composition was shown (not empty).
+    bool composing = false;
+    // A composition that waits for the typed keys queued before it (see
+    // takeComposition).
+    bool compositionWaits = false;
+    HostEvent waitingComposition;
 };
 
 InputState &input()
@@ -82,8 +88,51 @@ void postKey(EventKind what, UInt16 keyCode, UInt8 ch, EventModifiers dropped = 
     EventsQueueFromHost(r);
 }
 
+// Shows the input method's composition (an empty one ends it).
+void showComposition(const HostEvent &e)
+{
+    input().composing = !e.text.empty();
+    EventsHostComposition(e.text.c_str(), e.editStart, e.editLength);
+}
+
+// A composition comes in order after the text typed before it: while keys
+// of that text wait in the queue it waits too, for a field that shows a
+// composition takes keys as the input method's own and drops them.  A later
+// composition takes the place of a waiting one.
+void takeComposition(const HostEvent &e)
+{
+    InputState &s = input();
+    if (EventsQueueHasKeys()) {
+        s.compositionWaits = true;
+        s.waitingComposition = e;
+        return;
+    }
+    s.compositionWaits = false;
+    showComposition(e);
+}
+
+// Shows the waiting composition once the keys before it are taken.  True
+// when it did.
+bool showWaitingComposition()
+{
+    InputState &s = input();
+    if (!s.compositionWaits || EventsQueueHasKeys())
+        return false;
+    s.compositionWaits = false;
+    showComposition(s.waitingComposition);
+    return true;
+}
+
 void postText(const std::string &utf8, UInt16 keyCode, EventKind what)
 {
+    // Text that comes while a composition is shown is what the input method
+    // committed in its place: the composition goes first, so that the text
+    // is typed where it was (the input method's empty composition after its
+    // commit then changes nothing).
+    InputState &s = input();
+    s.compositionWaits = false;
+    if (s.composing)
+        showComposition(HostEvent{});
     // Text is what was typed, never a shortcut: a Command or Control state
     // left over from an earlier key (whose release the host did not report
     // separately) must not turn it into Command keys.
@@ -218,7 +267,7 @@ void apply(const HostEvent &e)
         }
         break;
     case HostEventKind::textInput: postText(e.text, 0, keyDown); break;
-    case HostEventKind::textEditing: EventsHostComposition(e.text.c_str(), e.editStart, e.editLength); break;
+    case HostEventKind::textEditing: takeComposition(e); break;
     case HostEventKind::dropBegin:
     case HostEventKind::dropText:
     case HostEventKind::dropComplete:
@@ -316,6 +365,8 @@ std::string HostInputTextToScript(const std::string &utf8, std::string *lost, Sc
 
 bool HostInputPumpOne(UInt32 timeoutMs)
 {
+    if (showWaitingComposition())
+        return true;
     HostEvent e;
     if (!takeHostEvent(&e, timeoutMs))
         return false;

@@ -52,3 +52,5 @@ void EventsHostForeground(bool foreground);
 void EventsHostScreenResized();
 WindowRef EventsWindowAt(Point where);
 bool EventsQueueHasMouseUp();
+// Whether key-down or auto-key events wait in the queue.
+bool EventsQueueHasKeys();

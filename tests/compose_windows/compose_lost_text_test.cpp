@@ -216,18 +216,13 @@ TEST_F(ComposeLostText, KeysTypedWhileTheNoteIsUpReachTheText)
 
 namespace {
 
-// The composition of an input method, then its text committed, as the host
-// gives them.
+// The composition of an input method, its text committed, then the empty
+// composition that follows the commit, as SDL gives them with ibus.
 void Composed(const std::string &utf8)
 {
-    for (const std::string &shown : {utf8, std::string()}) {
-        HostEvent e;
-        e.kind = HostEventKind::textEditing;
-        e.text = shown;
-        e.editStart = SInt32(shown.empty() ? 0 : 1);
-        HostPostEvent(e);
-    }
+    host_script::composition(utf8, 1);
     host_script::text(utf8);
+    host_script::composition("");
 }
 
 }  // namespace

@@ -142,6 +142,7 @@ std::vector<std::string> ProgramSession::env() const
                                  "LANG=" + lang_,
                                  "TOVANO_TEST_ERRORS=" + top_ + "/program.err",
                                  "TOVANO_LOG_ALERTS=1"};
+    env.insert(env.end(), more_.begin(), more_.end());
     if (!reports_.empty())
         for (const char *name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
             const char *was = std::getenv(name);

@@ -105,6 +105,9 @@ public:
     std::string pixels(int h, int v, int width, int height);
     // The LANG of the starts from now on.
     void setLang(const std::string &lang) { lang_ = lang; }
+    // More of the environment (NAME=value) of the starts and helpers from now
+    // on, e.g. the session bus of a desktop's input method.
+    void addEnv(const std::string &variable) { more_.push_back(variable); }
 
     // From the next start on, the program's sanitizer reports go to files
     // named "program.<pid>" in `folder`; reports() reads them.
@@ -140,7 +143,7 @@ private:
     bool headless_ = false;
     size_t errorsAtLaunch_ = 0;
     std::string top_, config_, runtime_, home_, display_, lang_;
-    std::vector<std::string> prefix_;
+    std::vector<std::string> prefix_, more_;
     bool ownDisplay_ = true;
     std::string xvfb_, xdotool_, xwd_, convert_, python_;
     struct Children;

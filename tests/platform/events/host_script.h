@@ -76,6 +76,18 @@ inline void text(const std::string &utf8)
     HostPostEvent(e);
 }
 
+// The input method's composition: its text, the caret and the length of the
+// selected clause in characters (an empty text ends it).
+inline void composition(const std::string &utf8, SInt32 caret = 0, SInt32 length = 0)
+{
+    HostEvent e;
+    e.kind = HostEventKind::textEditing;
+    e.text = utf8;
+    e.editStart = caret;
+    e.editLength = length;
+    HostPostEvent(e);
+}
+
 inline void wheel(Point p, SInt16 dy, SInt16 dx = 0)
 {
     HostEvent e;

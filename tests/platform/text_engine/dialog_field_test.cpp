@@ -2,6 +2,7 @@
 // caret (the candidate window placed there) until the input method commits,
 // when the text arrives typed.
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <cstring>
 #include <string>
@@ -11,11 +12,25 @@
 #include "platform/host/headless_driver.h"
 #include "platform/quickdraw/drawing.h"
 #include "platform/system/script.h"
+#include "tests/platform/text_engine/anthy_events.h"
 #include "tests/platform/text_engine/engine_fixture.h"
 
 using namespace te_test;
 
 namespace {
+
+std::string sjisOf(const std::string &utf8)
+{
+    iconv_t cd = iconv_open("CP932", "UTF-8");
+    std::string out(utf8.size() * 2 + 4, '\0');
+    char *in = const_cast<char *>(utf8.data());
+    char *o = out.data();
+    size_t inLeft = utf8.size(), outLeft = out.size();
+    EXPECT_NE(iconv(cd, &in, &inLeft, &o, &outLeft), size_t(-1)) << utf8;
+    iconv_close(cd);
+    out.resize(out.size() - outLeft);
+    return out;
+}
 
 class DialogField : public EngineTest {
 protected:
@@ -115,6 +130,32 @@ TEST_F(DialogField, ShowsTheCompositionAndTakesTheCommit)
     compose("き", 1, 0);
     run(edit);
     EXPECT_TRUE(edit->edit.composition.empty());
+}
+
+// A real input method's events (anthy_events.h), posted one by one or all at
+// once: the text it commits is typed once, at the caret; a cancelled
+// composition leaves nothing; a composition that follows the commit is shown
+// after the text.
+TEST_F(DialogField, TextAnInputMethodCommitsIsTypedOnceAtTheCaret)
+{
+    TextFont(0);
+    for (const anthy_events::Case &c : anthy_events::Cases())
+        for (bool atOnce : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (atOnce ? ", all at once" : ", one by one"));
+            Rect r{20, 20, 44, 300};
+            ControlRef edit = nullptr;
+            unsigned char title[] = "\x04\x82\xA0\x81\x42";  // "あ。"
+            ASSERT_EQ(CreateEditTextControl(window, &r, title, kFalse, kFalse, nullptr, &edit), noErr);
+            ASSERT_EQ(SetKeyboardFocus(window, edit, kControlEditTextPart), noErr);
+            ControlEditTextSelectionRec sel{2, 2};
+            EXPECT_EQ(SetControlData(edit, 0, kControlEditTextSelectionTag, sizeof sel, &sel), noErr);
+            anthy_events::Post(c.events, atOnce, [&] { run(edit); });
+            EXPECT_EQ(fieldText(edit), sjisOf(std::string("あ") + c.typed + "。"));
+            EXPECT_EQ(edit->edit.composition, sjisOf(c.composed));
+            EXPECT_EQ(edit->edit.selStart, long(2 + sjisOf(c.typed).size())) << "the caret after the text";
+            EXPECT_EQ(edit->edit.selEnd, edit->edit.selStart);
+            DisposeControl(edit);
+        }
 }
 
 TEST_F(DialogField, TextInputStaysOnForWhicheverHasTheKeyboard)

@@ -9,6 +9,7 @@
 
 #include "platform/host/headless_driver.h"
 #include "platform/system/script.h"
+#include "tests/platform/text_engine/anthy_events.h"
 #include "tests/platform/text_engine/engine_fixture.h"
 
 using namespace te_test;
@@ -225,6 +226,38 @@ TEST_F(EngineEvents, CompositionIsShownAtTheCaretAndCommittedAsTyping)
     EXPECT_EQ(sjisToUtf8(textOf(we)), "あ日本");
     ASSERT_EQ(WEUndo(we), noErr);
     EXPECT_EQ(sjisToUtf8(textOf(we)), "あ");
+}
+
+// A real input method's events (anthy_events.h), posted one by one or all at
+// once: the text it commits is typed once, at the caret, and undone in one
+// step; a cancelled composition leaves nothing; a composition that follows
+// the commit is shown after the text.
+TEST_F(EngineEvents, TextAnInputMethodCommitsIsTypedOnceAtTheCaret)
+{
+    SetSystemLanguage(langJapanese);
+    TextFont(kJapaneseFont);
+    EXPECT_EQ(WEInstallTSMHandlers(), noErr);
+    const std::string before = "\x82\xA0", after = "\x81\x42";  // "あ", "。"
+    for (const anthy_events::Case &c : anthy_events::Cases())
+        for (bool atOnce : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (atOnce ? ", all at once" : ", one by one"));
+            WEReference we = make();
+            put(we, before + after, kJapaneseFont);
+            WESetSelection(2, 2, we);
+            WEActivate(we);
+            anthy_events::Post(c.events, atOnce, [&] { run(we); });
+            EXPECT_EQ(sjisToUtf8(textOf(we)), std::string("あ") + c.typed + c.composed + "。");
+            EXPECT_EQ(bool(WEInInlineSession(we)), *c.composed != 0);
+            SInt32 s, e;
+            WEGetSelection(&s, &e, we);
+            EXPECT_EQ(s, SInt32(textOf(we).size() - after.size())) << "the caret after what came";
+            EXPECT_EQ(e, s);
+            if (*c.typed) {
+                ASSERT_EQ(WEUndo(we), noErr);
+                EXPECT_EQ(textOf(we), before + after) << "the commit is one step of typing";
+            }
+            WEDeactivate(we);
+        }
 }
 
 OSErr gPre = 0, gPost = 0;
