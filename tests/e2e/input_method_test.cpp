@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,8 +28,7 @@ const char *const kAnthy = "/usr/libexec/ibus-engine-anthy";
 // The desktop's input method of one program session: a session bus of its
 // own and ibus-daemon on it, with the session's display and folders.  ibus
 // writes where it listens under the session's configuration folder, where
-// SDL in the program looks for it; anthy starts in hiragana (its keyfile
-// settings there), and the engine is chosen as a user chooses it.
+// SDL in the program looks for it.
 class InputMethod {
 public:
     // Starts both and waits until ibus answers; what kept it from starting,
@@ -46,13 +44,11 @@ public:
             return "dbus-daemon did not start: " + said;
         s.addEnv("DBUS_SESSION_BUS_ADDRESS=" + said.substr(0, said.find('\n')));
         s.addEnv("SDL_IM_MODULE=ibus");
-        const std::string settings = s.config() + "/glib-2.0/settings";
-        std::filesystem::create_directories(settings);
-        WriteAll(settings + "/keyfile", "[org/freedesktop/ibus/engine/anthy/common]\ninput-mode=0\n");
         std::vector<std::string> env = s.env();
         // The engine is a python3 script that runs Debian's python3 from
-        // the PATH; no accessibility bus for its toolkit.
-        for (const char *more : {"PATH=/usr/bin:/bin", "GSETTINGS_BACKEND=keyfile", "NO_AT_BRIDGE=1", "GTK_A11Y=none"})
+        // the PATH; its settings are the defaults, kept in memory; no
+        // accessibility bus for its toolkit.
+        for (const char *more : {"PATH=/usr/bin:/bin", "GSETTINGS_BACKEND=memory", "NO_AT_BRIDGE=1", "GTK_A11Y=none"})
             env.push_back(more);
         if (!daemon_.start({"/usr/bin/ibus-daemon", "--single", "--emoji-extension=disable", "--replace"}, env, false))
             return "ibus-daemon did not start";
@@ -62,7 +58,7 @@ public:
         return {};
     }
     // Makes `engine` the one the keyboard goes through, and waits until
-    // ibus says it is (anthy's engine process starts on its first use).
+    // ibus says it is (its engine process starts on its first use).
     bool Use(const std::string &engine)
     {
         return WaitFor(
@@ -95,9 +91,9 @@ protected:
         const std::string why = ime_.Start(*session_);
         if (!why.empty())
             GTEST_SKIP() << "ibus cannot run here: " << why;
-        // Its first use starts anthy's engine, before the program needs it.
+        // The keyboard goes through anthy from the program's start, in its
+        // Latin mode until Ctrl-J turns it to hiragana, as a user has it.
         ASSERT_TRUE(ime_.Use("anthy")) << "ibus did not take the anthy engine";
-        ASSERT_TRUE(ime_.Use("xkb:us::eng"));
     }
     void TearDown() override
     {
@@ -178,14 +174,13 @@ void InputMethodTyping::Run(const std::string &noMatch, const std::string &noWor
     s.key("ctrl+m");
     ASSERT_TRUE(WaitFor([&] { return E2eIdsIn(Mailbox("_Inbox")) == 1; }, 60));
 
-    // The address typed in Latin letters, then the keyboard goes through
-    // anthy, as a user switches to Japanese.
+    // The address typed in Latin letters, then anthy turned to hiragana.
     s.key("ctrl+n");
     ASSERT_TRUE(s.settle(64));
     s.type("friend@example.net");
     s.key("Tab");
     ASSERT_TRUE(Step({"Tab"}, "01-address"));
-    ASSERT_TRUE(ime_.Use("anthy"));
+    ASSERT_NO_FATAL_FAILURE(Press("ctrl+j", "01-hiragana", false));
     // Subject: にほんご converted and committed, then かい given up.
     ASSERT_NO_FATAL_FAILURE(Press("n i h o n g o space Return", "02-subject-committed"));
     ASSERT_NO_FATAL_FAILURE(Press("k a i Escape", "03-subject-cancelled", false));
