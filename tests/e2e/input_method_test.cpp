@@ -53,19 +53,28 @@ public:
         if (!daemon_.start({"/usr/bin/ibus-daemon", "--single", "--emoji-extension=disable", "--replace"}, env, false))
             return "ibus-daemon did not start";
         // Loaded machines read the engines' list slowly.
-        if (!WaitFor([&] { return s.run({kIbus, "list-engine"}) == 0; }, 120))
-            return "ibus-daemon does not answer on its bus";
+        if (!WaitFor(
+                [&] {
+                    std::string engines;
+                    return s.run({kIbus, "list-engine"}, &engines) == 0 && engines.find(" anthy ") != std::string::npos;
+                },
+                120))
+            return "ibus-daemon does not answer on its bus with anthy among its engines";
         return {};
     }
-    // Makes `engine` the one the keyboard goes through, and waits until
-    // ibus says it is (its engine process starts on its first use).
+    // Makes `engine` the one the keyboard of the program's window goes
+    // through, and waits until ibus says it is (ibus takes it once the
+    // window has the keyboard; the engine's process starts on its first use).
     bool Use(const std::string &engine)
     {
         return WaitFor(
             [&] {
+                // It fails once the engine is set when it cannot set the
+                // engine's keyboard layout (setxkbmap): what counts is the
+                // engine it then names.
+                session_->run({kIbus, "engine", engine});
                 std::string now;
-                return session_->run({kIbus, "engine", engine}) == 0 && session_->run({kIbus, "engine"}, &now) == 0 &&
-                       now == engine + "\n";
+                return session_->run({kIbus, "engine"}, &now) == 0 && now == engine + "\n";
             },
             120);
     }
@@ -91,9 +100,6 @@ protected:
         const std::string why = ime_.Start(*session_);
         if (!why.empty())
             GTEST_SKIP() << "ibus cannot run here: " << why;
-        // The keyboard goes through anthy from the program's start, in its
-        // Latin mode until Ctrl-J turns it to hiragana, as a user has it.
-        ASSERT_TRUE(ime_.Use("anthy")) << "ibus did not take the anthy engine";
     }
     void TearDown() override
     {
@@ -119,8 +125,9 @@ protected:
         ASSERT_EQ(s.run(argv), 0) << keys;
         // The input method answers each key before the program reads the
         // next; the text it commits is drawn once the program has read them.
-        if (leavesText)
+        if (leavesText) {
             EXPECT_TRUE(WaitFor([&] { return s.pixels(0, 0, 1280, 800) != before; }, 60)) << keys << " changed nothing";
+        }
         ASSERT_TRUE(Step({}, step));
     }
     ReadMail Received(size_t count)
@@ -128,8 +135,9 @@ protected:
         ReadMail mail;
         const bool arrived = WaitFor([&] { return sink_->Messages().size() >= count; }, 60);
         EXPECT_TRUE(arrived) << "nothing reached the SMTP server";
-        if (arrived)
+        if (arrived) {
             EXPECT_TRUE(MailRead(sink_->Messages().back().data, mailDir_, &mail)) << mail["error"];
+        }
         return mail;
     }
     size_t Alerts(const std::string &text) const
@@ -174,9 +182,12 @@ void InputMethodTyping::Run(const std::string &noMatch, const std::string &noWor
     s.key("ctrl+m");
     ASSERT_TRUE(WaitFor([&] { return E2eIdsIn(Mailbox("_Inbox")) == 1; }, 60));
 
-    // The address typed in Latin letters, then anthy turned to hiragana.
+    // The keyboard goes through anthy, in its Latin mode for the address,
+    // then Ctrl-J turns it to hiragana, as a user has it.
     s.key("ctrl+n");
     ASSERT_TRUE(s.settle(64));
+    s.type("");
+    ASSERT_TRUE(ime_.Use("anthy")) << "ibus did not take the anthy engine";
     s.type("friend@example.net");
     s.key("Tab");
     ASSERT_TRUE(Step({"Tab"}, "01-address"));

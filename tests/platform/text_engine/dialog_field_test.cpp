@@ -50,8 +50,13 @@ protected:
     void run(ControlRef edit)
     {
         pumpEvents([&](const EventRecord &e) {
-            if (e.what == keyDown)
+            if (e.what == keyDown) {
                 HandleControlKey(edit, SInt16((e.message >> 8) & 0xFF), SInt16(e.message & 0xFF), e.modifiers);
+            } else if (e.what == updateEvt) {
+                BeginUpdate(window);
+                Draw1Control(edit);
+                EndUpdate(window);
+            }
         });
     }
     std::string fieldText(ControlRef edit)
