@@ -76,15 +76,7 @@ protected:
             noErr);
         return edit;
     }
-    void compose(const char *utf8, SInt32 caret, SInt32 length)
-    {
-        HostEvent c;
-        c.kind = HostEventKind::textEditing;
-        c.text = utf8;
-        c.editStart = caret;
-        c.editLength = length;
-        HostPostEvent(c);
-    }
+    void compose(const char *utf8, SInt32 caret, SInt32 length) { host_script::composition(utf8, caret, length); }
 };
 
 TEST_F(DialogField, ShowsTheCompositionAndTakesTheCommit)
