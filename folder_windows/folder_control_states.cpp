@@ -41,13 +41,13 @@ void WinFolCtlAdjTol(WindowRef window)
     WinFolRfc *fol = WinFolGet(window);
     if (!fol)
         return;
-    SInt16 b = 0, s = 0, x = 0, w = 0;
+    SInt16 b[kFolCtlCnt], s = 0, x = 0, w = 0;
     Boolean fit = false;
-    WinFolCtlClcTolInt(window, &b, &s, &fit);
+    WinFolCtlClcTolInt(window, b, &s, &fit);
     for (SInt16 id = kFolCtlNew; id <= kFolCtlJst; id++) {
         Rect r;
         UInt16 contents = 0;
-        WinFolCtlClcTol(&r, window, id, x, &w, &contents, b, s, fit);
+        WinFolCtlClcTol(&r, window, id, x, &w, &contents, b[id], s, fit);
         x = SInt16(x + w);
         WinFolCtlMovHid(fol->ctl[id], r);
         if (PavCtlErf *erf = fol->ctl[id] ? PavCtlErfGet(fol->ctl[id]) : nullptr)

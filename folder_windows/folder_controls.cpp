@@ -16,7 +16,6 @@ bool WinFolFal(int step) { return WinFolFalPrc && WinFolFalPrc(step); }
 namespace {
 
 constexpr SInt16 kFolStrLst = 129;  // titles of the toolbar and the header
-constexpr SInt16 kFolStrCmp = 131;  // the compose texts: item 9 names sending
 constexpr SInt16 kFolStrExt = 209;  // the quick-filter buttons
 constexpr SInt16 kFolIcnSws = 151;
 constexpr SInt16 kFolIcnExt = 211;
@@ -95,23 +94,20 @@ SInt16 WinFolCtlInt_Tol(WindowRef window, ControlRef root)
         return kErrMemory;
     const bool draft = WinFolTocMbxIdd(fol) == kMbxIdnDraft;
     const UInt8 style = fol->rfc.toolbarStyle;
-    SInt16 b = 0, s = 0, x = 0, w = 0;
+    SInt16 b[kFolCtlCnt], s = 0, x = 0, w = 0;
     Boolean fit = false;
-    WinFolCtlClcTolInt(window, &b, &s, &fit);
+    WinFolCtlClcTolInt(window, b, &s, &fit);
     for (SInt16 id = kFolCtlNew; id <= kFolCtlJst; id++) {
         const SInt16 k = SInt16(id - kFolCtlNew);
         Rect r;
         UInt16 contents = 0;
-        WinFolCtlClcTol(&r, window, id, x, &w, &contents, b, s, fit);
+        WinFolCtlClcTol(&r, window, id, x, &w, &contents, b[id], s, fit);
         x = SInt16(x + w);
         SInt16 icon = SInt16(200 + k);
         Str255 title;
-        if (id == kFolCtlChk && draft) {
+        WinFolTolTtl(window, id, title);
+        if (id == kFolCtlChk && draft)
             icon = kFolIcnSnd;
-            WinBasStrGet(title, kFolStrCmp, 9);
-        } else {
-            WinBasStrGet(title, kFolStrLst, SInt16(8 + k));
-        }
         if (id == kFolCtlJst)
             icon = kFolIcnJst;
         if (style == 0x81)

@@ -16,8 +16,8 @@ constexpr SInt16 kFolFotW = 180;     // the footer text's width beside a horizon
 constexpr SInt16 kFolExtRstW = 117;  // Reset and Extract from the right edge
 constexpr SInt16 kFolExtExtW = 70;
 constexpr SInt16 kFolExtH = 26;
-constexpr SInt16 kFolTolLst = 129;  // the toolbar titles; item 22 sizes the label style
-constexpr SInt16 kFolTolWidItm = 22;
+constexpr SInt16 kFolTolLst = 129;  // the toolbar titles: items 8 to 17 for buttons 9 to 18
+constexpr SInt16 kFolTolCmp = 131;  // the compose texts: item 9 names sending (Draft's Check)
 
 Rect WinFolPotRct(WindowRef window)
 {
@@ -112,9 +112,47 @@ void WinFolCtlClcItm(Rect *rect, WindowRef window, SInt16 id, SInt16 x, SInt16 *
     *width = SInt16(w);
 }
 
-void WinFolCtlClcTolInt(WindowRef window, SInt16 *buttonWidth, SInt16 *spareWidth, Boolean *fits)
+void WinFolTolTtl(WindowRef window, SInt16 id, Str255 title)
 {
-    WinCtlTolClc(window, WinFolTolCnt(window), kFolTolLst, kFolTolWidItm, buttonWidth, spareWidth, fits);
+    if (id == kFolCtlChk && WinFolTocMbxIdd(WinFolGet(window)) == kMbxIdnDraft)
+        WinBasStrGet(title, kFolTolCmp, 9);
+    else
+        WinBasStrGet(title, kFolTolLst, SInt16(id - 1));
+}
+
+Boolean WinFolTolShn(WindowRef window, SInt16 id)
+{
+    const UInt16 mbx = WinFolTocMbxIdd(WinFolGet(window));
+    switch (id) {
+    case kFolCtlTpl:
+    case kFolCtlRpl:
+    case kFolCtlFwd: return mbx != kMbxIdnDraft;
+    case kFolCtlFil: return false;
+    case kFolCtlTrs: return mbx != kMbxIdnTrash;
+    case kFolCtlJst: return mbx == kMbxIdnJustRcvd;
+    default: return id >= kFolCtlNew && id <= kFolCtlJst;
+    }
+}
+
+void WinFolCtlClcTolInt(WindowRef window, SInt16 widths[kFolCtlCnt], SInt16 *spareWidth, Boolean *fits)
+{
+    // Each button shown as wide as its own title asks.
+    SInt16 ids[kFolCtlCnt], wanted[kFolCtlCnt], given[kFolCtlCnt];
+    SInt16 count = 0;
+    for (SInt16 id = kFolCtlNew; id <= kFolCtlJst; id++) {
+        widths[id] = 0;
+        if (!WinFolTolShn(window, id))
+            continue;
+        Str255 title;
+        WinFolTolTtl(window, id, title);
+        ids[count] = id;
+        wanted[count++] = WinCtlTolTtlWid(window, title);
+    }
+    *spareWidth = 0;
+    *fits = false;
+    WinCtlTolClcOwn(window, count, wanted, given, spareWidth, fits);
+    for (SInt16 i = 0; i < count; i++)
+        widths[ids[i]] = given[i];
 }
 
 void WinFolCtlClcTol(Rect *rect, WindowRef window, SInt16 id, SInt16 x, SInt16 *width, UInt16 *contents,
@@ -192,12 +230,12 @@ void WinFolCtlClcAll(Rect rects[kFolRctCnt], UInt16 contents[kFolCtlCnt], Window
         WinFolCtlClcItm(&rects[id], window, id, x, &w);
         x = SInt16(x + w);
     }
-    SInt16 b = 0, s = 0;
+    SInt16 b[kFolCtlCnt], s = 0;
     Boolean fit = false;
-    WinFolCtlClcTolInt(window, &b, &s, &fit);
+    WinFolCtlClcTolInt(window, b, &s, &fit);
     x = 0;
     for (SInt16 id = kFolCtlNew; id <= kFolCtlJst; id++) {
-        WinFolCtlClcTol(&rects[id], window, id, x, &w, &contents[id], b, s, fit);
+        WinFolCtlClcTol(&rects[id], window, id, x, &w, &contents[id], b[id], s, fit);
         x = SInt16(x + w);
     }
     WinFolCtlClcExt(&rects[kFolCtlQflRst], window, kFolCtlQflRst);

@@ -20,11 +20,18 @@ void WinFolCtlClcSws(Rect *rect, WindowRef window);
 // Header item `id` (1 to 8) starting at x; *width gets the step to the next
 // item.
 void WinFolCtlClcItm(Rect *rect, WindowRef window, SInt16 id, SInt16 x, SInt16 *width);
-// Splits the toolbar's width: each button's share, what is left over for the
-// stretched one, and whether the titles still fit beside the icons.
-void WinFolCtlClcTolInt(WindowRef window, SInt16 *buttonWidth, SInt16 *spareWidth, Boolean *fits);
+// The title of toolbar button `id` (9 to 18) in the window's mailbox.
+void WinFolTolTtl(WindowRef window, SInt16 id, Str255 title);
+// Whether the window's mailbox shows toolbar button `id` (the filler is
+// not a button).
+Boolean WinFolTolShn(WindowRef window, SInt16 id);
+// Splits the toolbar's width: each button shown as wide as its own title
+// asks (by id; 0 for those not shown), what is left over for the stretched
+// one, and whether the titles still fit beside the icons (when the width
+// is short, each button gets its share).
+void WinFolCtlClcTolInt(WindowRef window, SInt16 widths[kFolCtlCnt], SInt16 *spareWidth, Boolean *fits);
 // Toolbar button `id` (9 to 18) starting at x: its rectangle, its step and
-// its contents flags, from b, s and the fit.
+// its contents flags, from its width, the spare width and the fit.
 void WinFolCtlClcTol(Rect *rect, WindowRef window, SInt16 id, SInt16 x, SInt16 *width, UInt16 *contents,
                      SInt16 buttonWidth, SInt16 spareWidth, Boolean fits);
 // The quick-filter buttons Reset (19) and Extract (20).

@@ -22,6 +22,34 @@ SInt16 WinCtlTolCts(WindowRef window, Boolean flag)
     return 0;
 }
 
+SInt16 WinCtlTolTtlWid(WindowRef window, ConstStr255Param label)
+{
+    const WinRfc *rfc = WinRfcGet(window);
+    if (!rfc || rfc->bare || !label)
+        return 0;
+    UInt8 style = rfc->toolbarStyle;
+    if (style & 0x01 && !((style & 0x83) == 0x83))
+        return 38;
+    // The label (application font, 9 points) with room on each side; the
+    // Aqua style's labels under their icons take at least the icon's width.
+    GrafPtr saved;
+    GetPort(&saved);
+    SetPortWindowPort(window);
+    SInt16 font = GetPortTextFont(GetWindowPort(window));
+    SInt16 size = GetPortTextSize(GetWindowPort(window));
+    TextFont(applFont);
+    TextSize(9);
+    SInt32 button = StringWidth(label) + 10;
+    TextFont(font);
+    TextSize(size);
+    SetPort(saved);
+    // Under an icon the label is centred and clipped two pixels in from
+    // each side.
+    if ((style & 0x83) == 0x83)
+        button = std::max<SInt32>(48, button - 4);
+    return SInt16(button);
+}
+
 void WinCtlTolClc(WindowRef window, SInt16 count, SInt16 listId, SInt16 index, SInt16 *buttonWidth, SInt16 *spareWidth,
                   Boolean *fits)
 {
@@ -31,32 +59,9 @@ void WinCtlTolClc(WindowRef window, SInt16 count, SInt16 listId, SInt16 index, S
     Rect port;
     GetWindowPortBounds(window, &port);
     SInt32 width = port.right - port.left;
-    UInt8 style = rfc->toolbarStyle;
-    SInt32 button;
-    if (style & 0x01 && !((style & 0x83) == 0x83)) {
-        button = 38;
-    } else {
-        // The widest label (application font, 9 points) with room on each
-        // side; the Aqua style's labels under their icons take at least the
-        // icon's width.
-        GrafPtr saved;
-        GetPort(&saved);
-        SetPortWindowPort(window);
-        SInt16 font = GetPortTextFont(GetWindowPort(window));
-        SInt16 size = GetPortTextSize(GetWindowPort(window));
-        TextFont(applFont);
-        TextSize(9);
-        Str255 label;
-        StrGetIdx(label, listId, index);
-        button = StringWidth(label) + 10;
-        TextFont(font);
-        TextSize(size);
-        SetPort(saved);
-        // Under an icon the label is centred and clipped two pixels in from
-        // each side.
-        if ((style & 0x83) == 0x83)
-            button = std::max<SInt32>(48, button - 4);
-    }
+    Str255 label;
+    StrGetIdx(label, listId, index);
+    SInt32 button = WinCtlTolTtlWid(window, label);
     *buttonWidth = SInt16(button);
     *spareWidth = SInt16(button);
     SInt32 needed = button * count;
@@ -67,6 +72,32 @@ void WinCtlTolClc(WindowRef window, SInt16 count, SInt16 listId, SInt16 index, S
     }
     *spareWidth = 0;
     *buttonWidth = SInt16(width / count);
+    *fits = width > 0 && double(needed) / double(width) <= 1.05;
+}
+
+void WinCtlTolClcOwn(WindowRef window, SInt16 count, const SInt16 *wanted, SInt16 *widths, SInt16 *spareWidth,
+                     Boolean *fits)
+{
+    const WinRfc *rfc = WinRfcGet(window);
+    if (!rfc || rfc->bare || count <= 0 || !wanted || !widths || !spareWidth || !fits)
+        return;
+    Rect port;
+    GetWindowPortBounds(window, &port);
+    const SInt32 width = port.right - port.left;
+    SInt32 needed = 0;
+    for (SInt16 i = 0; i < count; i++)
+        needed += wanted[i];
+    if (needed <= width) {
+        std::copy(wanted, wanted + count, widths);
+        *spareWidth = SInt16(width - needed);
+        *fits = true;
+        return;
+    }
+    // Too narrow: each keeps its share of the width (the stretched one
+    // takes what the rounding leaves), nothing is spare.
+    for (SInt16 i = 0; i < count; i++)
+        widths[i] = SInt16(needed > 0 ? SInt32(wanted[i]) * width / needed : 0);
+    *spareWidth = 0;
     *fits = width > 0 && double(needed) / double(width) <= 1.05;
 }
 

@@ -18,6 +18,17 @@ SInt16 WinCtlTolCts(WindowRef window, Boolean flag);
 // most 5% more than there is.
 void WinCtlTolClc(WindowRef window, SInt16 count, SInt16 listId, SInt16 index, SInt16 *buttonWidth, SInt16 *spareWidth,
                   Boolean *fits);
+// The width a button of the window's toolbar style takes for `label`: 38
+// with icons, else the label's width (application font, 9 points) plus 10,
+// on the Aqua style plus 6 and at least 48.
+SInt16 WinCtlTolTtlWid(WindowRef window, ConstStr255Param label);
+// Fits `count` buttons of their own widths (`wanted`, from
+// WinCtlTolTtlWid) into the window's width: each gets what it wants and the
+// rest is spare; when they need more than the width, each gets its share
+// of it, nothing is spare, and `fits` says whether they need at most 5%
+// more than there is.
+void WinCtlTolClcOwn(WindowRef window, SInt16 count, const SInt16 *wanted, SInt16 *widths, SInt16 *spareWidth,
+                     Boolean *fits);
 // Pulls a button's rectangle in by 4 pixels on each side when the Aqua layout
 // is active; otherwise leaves it alone.
 void WinAqaBtnRct(Rect *rect);

@@ -27,6 +27,7 @@
 #include "shell/colours.h"
 #include "shell/font_records.h"
 #include "shell/window_globals.h"
+#include "shell/window_toolbars.h"
 #include "store/toc_lookups.h"
 #include "tests/common/iconv_text.h"
 #include "tests/folder_windows/folder_window_fixture.h"
@@ -156,7 +157,7 @@ TEST_F(FolderLayout, TheTitlesFollowTheInterfaceLanguage)
          "送信", "宛先"},
         {2000, "MACINTOSH",
          {{kFolCtlNew, "Neu"}, {kFolCtlTpl, "Vorlage"}, {kFolCtlChk, "Abrufen"}, {kFolCtlHdrSbj, "Betreff"},
-          {kFolCtlHdrAdr, "Absender"}, {kFolCtlHdrSiz, "Größe"}, {kFolCtlQflExt, "Extrahieren"}},
+          {kFolCtlHdrAdr, "Absender"}, {kFolCtlHdrSiz, "Größe"}, {kFolCtlQflExt, "Auszug"}},
          "Senden", "An"},
     };
     struct Language {
@@ -246,12 +247,20 @@ TEST_F(FolderLayout, TheRulesTheTableFollows)
     Str255 title;
     GetControlTitle(fol->ctl[kFolCtlHdrAdr], title);
     EXPECT_EQ(std::string(reinterpret_cast<char *>(title + 1), title[0]), "To");
-    // Five buttons from the left, each as wide as the widest title under its
-    // icon ("Template", 46 pixels) and 6; the filler takes the rest at the
-    // right.
-    EXPECT_EQ(RectText(Bounds(fol->ctl[kFolCtlNew])), "0 0 52 40");
-    EXPECT_EQ(RectText(Bounds(fol->ctl[kFolCtlChk])), "208 0 260 40");
-    EXPECT_EQ(RectText(Bounds(fol->ctl[kFolCtlFil])), "260 0 640 40");
+    // Five buttons from the left, each as wide as its own title under its
+    // icon and 6 (48 at least); the filler takes the rest at the right.
+    {
+        SInt16 x = 0;
+        for (int id : {kFolCtlNew, kFolCtlTrs, kFolCtlFlt, kFolCtlMov, kFolCtlChk}) {
+            Str255 t;
+            WinFolTolTtl(w, SInt16(id), t);
+            const SInt16 own = WinCtlTolTtlWid(w, t);
+            EXPECT_GE(own, 48);
+            EXPECT_EQ(RectText(Bounds(fol->ctl[id])), RectText(Rect{0, x, 40, SInt16(x + own)})) << id;
+            x = SInt16(x + own);
+        }
+        EXPECT_EQ(RectText(Bounds(fol->ctl[kFolCtlFil])), RectText(Rect{0, x, 40, 640}));
+    }
     // Without toolbar and quick-filter bar the header sits at -1; the
     // mailbox column of a real mailbox has no width and no shared pixel.
     fol->barShw[kFolBarTol] = fol->barShw[kFolBarQfl] = 0;
@@ -271,25 +280,34 @@ TEST_F(FolderLayout, TheRulesTheTableFollows)
     EXPECT_EQ(Bounds(fol->ctl[kFolCtlFtrTxt]).right, 640 - 15);
     WinFolCls(w);
 
-    // Narrower than its buttons: equal shares, no filler; the titles show
-    // only while the shortage is at most 5%.
-    struct Case {
-        SInt16 width;
-        SInt16 button;
-        UInt16 contents;
-    } cases[] = {{416, 52, 0x11A}, {400, 50, 0x11A}, {397, 49, 0x11A}, {390, 48, 0x102}, {200, 25, 0x102}};
+    // Narrower than its buttons: each its share of the width, no filler; the
+    // titles show only while the shortage is at most 5%.
     w = Open(kMbxIdnInbox, 0x83);
     fol = WinFolGet(w);
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.width);
-        Shape(w, true, true, c.width);
-        EXPECT_EQ(Bounds(fol->ctl[kFolCtlNew]).right, c.button);
-        EXPECT_EQ(PavCtlErfGet(fol->ctl[kFolCtlNew])->flags, c.contents);
-        // The last shown button takes what the equal shares leave over.
+    const int shown[] = {kFolCtlNew, kFolCtlTpl, kFolCtlRpl, kFolCtlFwd, kFolCtlTrs, kFolCtlFlt, kFolCtlMov, kFolCtlChk};
+    SInt32 needed = 0;
+    for (int id : shown) {
+        Str255 t;
+        WinFolTolTtl(w, SInt16(id), t);
+        needed += WinCtlTolTtlWid(w, t);
+    }
+    for (const SInt16 width : {SInt16(needed), SInt16(needed * 100 / 102), SInt16(needed * 100 / 105 + 1),
+                               SInt16(needed * 100 / 107), SInt16(needed / 2)}) {
+        SCOPED_TRACE(width);
+        Shape(w, true, true, width);
+        const bool titles = double(needed) / double(width) <= 1.05;
+        EXPECT_EQ(PavCtlErfGet(fol->ctl[kFolCtlNew])->flags, titles ? 0x11A : 0x102);
+        // Each button in turn, the last (stretched) ending at the window's
+        // edge; no filler.
+        SInt16 x = 0;
+        for (int id : shown) {
+            const Rect r = Bounds(fol->ctl[id]);
+            EXPECT_EQ(r.left, x) << id;
+            x = r.right;
+        }
+        EXPECT_EQ(x, width);
         const Rect filler = Bounds(fol->ctl[kFolCtlFil]);
         EXPECT_EQ(filler.right - filler.left, 0);
-        EXPECT_EQ(Bounds(fol->ctl[kFolCtlFlt]).right, 6 * c.button);
-        EXPECT_EQ(Bounds(fol->ctl[kFolCtlChk]).right, c.width);
     }
 }
 
