@@ -5,6 +5,7 @@
 #include <string>
 
 #include "foundation/error_codes.h"
+#include "platform/controls/control_texts.h"
 #include "platform/controls/controls.h"
 #include "platform/menus/menus.h"
 #include "platform/quickdraw/quickdraw.h"
@@ -26,7 +27,7 @@ namespace {
 
 constexpr SInt16 kFilStr = 134;
 constexpr SInt16 kFilMnuHdr = 16004, kFilMnuMod = 304, kFilMnuCmb = 305;
-constexpr SInt16 kFilRgt = 548 - 8;  // the groups' right edge
+constexpr SInt16 kFilWidMin = 548;  // the window's width where every title fits it
 constexpr SInt16 kFilHilOn = 0, kFilHilOff = 254;
 constexpr SInt16 kFilPopProc = SInt16(popupMenuProc) + SInt16(popupFixedWidth);
 constexpr SInt16 kFilCmbHgt = 18;  // the combination popup over group 19's top
@@ -44,6 +45,10 @@ SInt16 FilTtlWid(SInt16 item)
     StrGetIdx(t, kFilStr, item);
     return TolLstTtlWid(t);
 }
+
+// Where the actions' right column (move to a mailbox, set a label) begins:
+// right of the left column's frame, which is as wide as its titles.
+SInt16 FilActLft() { return SInt16(252 + std::max(FilTtlWid(13), FilTtlWid(11)) + 20 + 8 + 20); }
 
 // One editor control: made, given its reference's slot, the controls' font.
 ControlRef FilMak(WindowRef window, ControlRef container, SInt16 ref, Rect r, SInt16 titleItem, SInt16 value,
@@ -157,10 +162,50 @@ void FilFrmHil(WinFilRfc *rfc, SInt16 hilite19, SInt16 hilite24)
             Draw1Control(c);
 }
 
+// A condition's row: the header and match popups as wide as their longest
+// items, the pattern field in what is left of the row (in the Japanese
+// order, field before match).
+void FilRowFit(ControlRef header, ControlRef pattern, ControlRef match, bool ja)
+{
+    const SInt16 moreHeader = ControlPopupShortfall(header), moreMatch = ControlPopupShortfall(match);
+    if (!moreHeader && !moreMatch)
+        return;
+    auto place = [](ControlRef c, SInt16 left, SInt16 right) {
+        Rect r;
+        GetControlBounds(c, &r);
+        MoveControl(c, left, r.top);
+        SizeControl(c, SInt16(right - left), SInt16(r.bottom - r.top));
+    };
+    Rect h, p, m;
+    GetControlBounds(header, &h);
+    GetControlBounds(pattern, &p);
+    GetControlBounds(match, &m);
+    place(header, h.left, SInt16(h.right + moreHeader));
+    const SInt16 shift = moreHeader, both = SInt16(moreHeader + moreMatch);
+    if (ja) {
+        place(pattern, SInt16(p.left + shift), SInt16(p.right - moreMatch));
+        place(match, SInt16(m.left - moreMatch), m.right);
+    } else {
+        place(match, SInt16(m.left + shift), SInt16(m.right + both));
+        place(pattern, SInt16(p.left + both), p.right);
+    }
+}
+
 }  // namespace
+
+SInt16 WinFilEdtWid()
+{
+    // The popups (120 wide, 24 in) and the titles of the column's check
+    // boxes, inside the actions' frame (8 in from the window's edge) with
+    // 6 to spare.
+    const SInt16 x = FilActLft();
+    const int right = std::max({x + 144, x + FilTtlWid(14) + 20, x + FilTtlWid(17) + 20});
+    return SInt16(std::max(int(kFilWidMin), right + 14));
+}
 
 SInt16 WinFilCtlIntMsc(WindowRef window)
 {
+    const SInt16 groupRight = SInt16(WinFilEdtWid() - 8);
     WinFilRfc *rfc = FilRfc(window);
     if (!rfc)
         return kErrMemory;
@@ -172,14 +217,14 @@ SInt16 WinFilCtlIntMsc(WindowRef window)
         FilMnuIns(id);
 
     // Scope and condition 1.
-    c[kFilCtlCnd] = FilMak(window, root, kFilCtlCnd, R(216, 34, kFilRgt, 154), 2, 0, 0, 0, kControlGroupBoxTextTitleProc);
+    c[kFilCtlCnd] = FilMak(window, root, kFilCtlCnd, R(216, 34, groupRight, 154), 2, 0, 0, 0, kControlGroupBoxTextTitleProc);
     ControlRef g = c[kFilCtlCnd];
     const SInt16 w7 = FilTtlWid(19), w8 = FilTtlWid(18), w9 = FilTtlWid(20);
     const SInt16 x8 = SInt16(224 + w7 + 24), x9 = SInt16(x8 + w8 + 24);
     c[kFilCtlMan] = FilMak(window, g, kFilCtlMan, R(224, 53, 224 + w7 + 20, 68), 19, 0, 0, 1, checkBoxProc);
     c[kFilCtlInc] = FilMak(window, g, kFilCtlInc, R(x8, 53, x8 + w8 + 20, 68), 18, 0, 0, 1, checkBoxProc);
     c[kFilCtlOut] = FilMak(window, g, kFilCtlOut, R(x9, 53, x9 + w9 + 20, 68), 20, 0, 0, 1, checkBoxProc);
-    c[kFilCtlSep] = FilMak(window, g, kFilCtlSep, R(224, 72, kFilRgt - 4, 74), 0, 0, 0, 0, kControlSeparatorLineProc);
+    c[kFilCtlSep] = FilMak(window, g, kFilCtlSep, R(224, 72, groupRight - 4, 74), 0, 0, 0, 0, kControlSeparatorLineProc);
     c[kFilCtlHdr] = FilMak(window, g, kFilCtlHdr, R(224, 88, 244, 103), 0, 0, 0, 1, radioButProc);
     c[kFilCtlHdr1] = FilMak(window, g, kFilCtlHdr1, R(244, 88, 324, 103), 0, 0, kFilMnuHdr, 0, kFilPopProc);
     c[kFilCtlPat1] = FilMak(window, g, kFilCtlPat1, ja ? R(334, 89, 424, 101) : R(432, 89, 522, 101), 0, 0, 0, 0,
@@ -196,7 +241,7 @@ SInt16 WinFilCtlIntMsc(WindowRef window)
     c[kFilCtlPet] = FilMak(window, g, kFilCtlPet, R(224, 134, 224 + w14 + 20, 149), 7, 0, 0, 1, radioButProc);
 
     // Condition 2: a frame, and the combination popup standing in its title.
-    rfc->frm19 = TolLstCtlMak(window, root, R(216, 167, kFilRgt, 209), nullptr, 0, 0, 0,
+    rfc->frm19 = TolLstCtlMak(window, root, R(216, 167, groupRight, 209), nullptr, 0, 0, 0,
                               kControlGroupBoxTextTitleProc, 0);
     Str255 cmbTitle;
     StrGetIdx(cmbTitle, kFilStr, 8);
@@ -212,11 +257,11 @@ SInt16 WinFilCtlIntMsc(WindowRef window)
                             SInt16(kFilMnuMod + base), 0, kFilPopProc);
 
     // Actions.
-    c[kFilCtlAct] = FilMak(window, root, kFilCtlAct, R(216, 213, kFilRgt, 338), 3, 0, 0, 0,
+    c[kFilCtlAct] = FilMak(window, root, kFilCtlAct, R(216, 213, groupRight, 338), 3, 0, 0, 0,
                            kControlGroupBoxTextTitleProc);
     ControlRef g3 = c[kFilCtlAct];
     const SInt16 w28 = FilTtlWid(13), w26 = FilTtlWid(11);
-    const SInt16 right28 = SInt16(252 + std::max(w28, w26) + 20);
+    const SInt16 right28 = SInt16(FilActLft() - 8 - 20);
     rfc->frm24 = g3 ? TolLstCtlMak(window, g3, R(228, 241, right28 + 8, 329), nullptr, 0, 0, 0,
                                    kControlGroupBoxTextTitleProc, 0)
                     : nullptr;
@@ -241,6 +286,8 @@ SInt16 WinFilCtlIntMsc(WindowRef window)
     for (SInt16 i = kFilCtlFst; i <= kFilCtlLst; i++)
         if (!c[i])
             return kErrMemory;
+    FilRowFit(c[kFilCtlHdr1], c[kFilCtlPat1], c[kFilCtlMod1], ja);
+    FilRowFit(c[kFilCtlHdr2], c[kFilCtlPat2], c[kFilCtlMod2], ja);
     if (!rfc->frm19 || !rfc->frm24)
         return kErrMemory;
     // The size takes digits only.

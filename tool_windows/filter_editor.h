@@ -8,7 +8,12 @@
 #include "shell/tool_window_records.h"
 #include "store/filters.h"
 
-// Makes the editor's controls, hidden; 0 or kErrMemory.
+// The filter window's width: 548 pixels, or more where the actions' titles
+// (in the set-up's language) need it for the mailbox and label popups to
+// stand inside the window.
+SInt16 WinFilEdtWid();
+// Makes the editor's controls, hidden, for a window WinFilEdtWid wide; 0 or
+// kErrMemory.
 [[nodiscard]] SInt16 WinFilCtlIntMsc(WindowRef window);
 // Disables the editor (no rule, or an inactive window).
 void WinFilCtlHilOff(WindowRef window);

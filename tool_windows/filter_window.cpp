@@ -31,7 +31,6 @@
 namespace {
 
 constexpr SInt16 kFilHedHgt = 26;
-constexpr SInt16 kFilWid = 548;
 constexpr SInt16 kFilLstRgt = 188;
 constexpr SInt16 kFilIcnAll = 220, kFilIcnSom = 221, kFilIcnNon = 222, kFilIcnPet = 175;
 
@@ -292,11 +291,11 @@ WindowRef WinFilNew()
     rfc->selPos = -1;
 
     // The saved place only when it has exactly the fixed size and is on screen.
-    const SInt16 height = FilHgt();
+    const SInt16 height = FilHgt(), width = WinFilEdtWid();
     TolWinPlc place = TolWinPlcRed(kFilWin);
     const Rect &b = place.bounds;
-    if (!place.saved || !TolLstPlcOk(b, height) || b.right - b.left != kFilWid || b.bottom - b.top != height)
-        place.bounds = TolLstPlcDft(kFilWid, height);
+    if (!place.saved || !TolLstPlcOk(b, height) || b.right - b.left != width || b.bottom - b.top != height)
+        place.bounds = TolLstPlcDft(width, height);
     WindowRef window = TolLstWinNew(kFilOps, place, rfc);
     if (!window)
         return nullptr;

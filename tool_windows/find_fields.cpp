@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 
 #include "tool_windows/find_fields.h"
@@ -77,7 +78,11 @@ void WinFndWeeClc(WindowRef window, Rect out[kFndFldCnt])
     WinFndRfc *rfc = WinFndGet(window);
     if (!rfc)
         return;
-    out[kFndFldWrd] = Rect{11, 52, 26, SInt16(rfc->wrdRct.right - 8)};
+    // The words' field begins right of its label.
+    Rect label{0, 0, 0, 50};
+    if (rfc->ctl[kFndCtlWrd])
+        GetControlBounds(rfc->ctl[kFndCtlWrd], &label);
+    out[kFndFldWrd] = Rect{11, std::max<SInt16>(52, SInt16(label.right + 2)), 26, SInt16(rfc->wrdRct.right - 8)};
     Rect box{};
     if (rfc->box[2])
         GetControlBounds(rfc->box[2], &box);

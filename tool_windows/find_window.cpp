@@ -62,8 +62,14 @@ void ClcPar(WindowRef window, WinFndRfc *rfc, bool creating)
     Rect w;
     GetWindowPortBounds(window, &w);
     const SInt16 W = Width(w), H = SInt16(w.bottom - w.top);
-    rfc->wrdRct = Rect{0, 0, kFndHgtCls, SInt16(W - kFndBtnStr)};
-    rfc->btnRct = Rect{0, SInt16(W - kFndBtnStr), kFndHgtCls, W};
+    // The Find button's strip is wide enough for its word.
+    SInt16 strip = kFndBtnStr;
+    Rect best;
+    SInt16 baseline = 0;
+    if (rfc->ctl[kFndCtlFnd] && GetBestControlRect(rfc->ctl[kFndCtlFnd], &best, &baseline) == noErr)
+        strip = std::max<SInt16>(strip, SInt16(best.right - best.left + 24));
+    rfc->wrdRct = Rect{0, 0, kFndHgtCls, SInt16(W - strip)};
+    rfc->btnRct = Rect{0, SInt16(W - strip), kFndHgtCls, W};
     if (creating || WinFndOptTst(kFndOptOpn))
         rfc->mbxRct = Rect{kFndHgtCls, 0, std::max<SInt16>(H, kFndHgtOpn), SInt16(W - kFndCrtWid)};
     else
@@ -81,7 +87,7 @@ Rect CtlRct(WinFndRfc *rfc, SInt16 id)
     case kFndCtlMlt: return Box(24, 39, 22, 22);
     case kFndCtlHdr: return Box(65, 41, 69, 17);
     case kFndCtlBdy: return Box(134, 41, 69, 17);
-    case kFndCtlCas: return Box(203, 41, 180, 17);
+    case kFndCtlCas: return Box(203, 41, std::min<SInt16>(180, SInt16(b.right - 8 - 203)), 17);
     case kFndCtlFnd: return Box(SInt16(b.left + 8), 8, SInt16(Width(b) - 24), 20);
     case kFndCtlSet: return Box(SInt16(m.left + 8), SInt16(m.top + 8), SInt16(Width(m) - 8), SInt16(m.bottom - m.top - 15));
     case kFndCtlTim: return Box(SInt16(c.left + 8), SInt16(c.top + 8), SInt16(cw - 16), 55);
@@ -201,14 +207,16 @@ ControlRef CtlNew(WindowRef window, ControlRef parent, const Rect &r, SInt16 id,
         if (CreateRootControl(window, &root) != noErr)
             return kErrMemory;
     CtlAprSet(root, nullptr);
-    // The words' label: right-aligned to x 50 in the application font at 12.
+    // The words' label: right-aligned to x 50 in the application font at 12,
+    // or a longer one 8 pixels in from the window's edge (the field then
+    // begins right of it).
     Str255 label;
     Title(label, kFndCtlWrd);
     TextFont(1);
     TextSize(12);
     const SInt16 lw = SInt16(StringWidth(label) + 8);
-    rfc->ctl[kFndCtlWrd] = CtlNew(window, root, Box(SInt16(50 - lw), 10, lw, 25), kFndCtlWrd, 0, 0, 0,
-                                  kControlStaticTextProc, false);
+    rfc->ctl[kFndCtlWrd] = CtlNew(window, root, Box(std::max<SInt16>(8, SInt16(50 - lw)), 10, lw, 25), kFndCtlWrd, 0,
+                                  0, 0, kControlStaticTextProc, false);
     if (rfc->ctl[kFndCtlWrd])
         CtlFntSet(rfc->ctl[kFndCtlWrd], 12);
     // The disclosure triangle is drawn with the list view's triangle icons.

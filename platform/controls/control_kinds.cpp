@@ -1,6 +1,7 @@
 // The built-in control kinds.
 #include "platform/controls/unicode_static_text.h"
 #include "platform/controls/control_kinds.h"
+#include "platform/controls/control_texts.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -148,6 +149,60 @@ Rect groupBoxFrame(ControlRef c)
     return r;
 }
 
+// ---------------------------------------------------------------- the room for a text, by kind
+// (what drawing cuts a longer text to, and what ControlTextsCut measures)
+
+SInt16 buttonRoom(ControlRef c) { return SInt16(c->bounds.right - c->bounds.left - 12); }
+
+SInt16 checkRoom(ControlRef c) { return SInt16(c->bounds.right - checkBox(c).right - 5); }
+
+SInt16 popupTitleRoom(ControlRef c) { return SInt16(c->titleWidth); }
+
+SInt16 popupItemRoom(ControlRef c)
+{
+    const Rect body = CKPopupBody(c);
+    return SInt16(body.right - body.left - 34);
+}
+
+SInt16 tabRoom(const Rect &tab) { return SInt16(tab.right - tab.left - 8); }
+
+SInt16 groupRoom(ControlRef c) { return SInt16(c->bounds.right - c->bounds.left - 12); }
+
+// A bevel button's right end for its icon and title: its menu's triangle
+// takes the rest.
+SInt16 bevelRight(ControlRef c) { return c->menu ? SInt16(c->bounds.right - 14) : c->bounds.right; }
+
+// The place of a bevel button's icon: centred unless aligned to an edge
+// with an offset.
+Rect bevelIcon(ControlRef c, SInt16 right)
+{
+    const Rect &in = c->bounds;
+    const SInt16 size = 16;
+    SInt16 x = SInt16((in.left + right - size) / 2);
+    if (c->graphicAlign == kControlBevelButtonAlignLeft || c->graphicAlign == kControlBevelButtonAlignSysDirection)
+        x = SInt16(in.left + c->graphicOffsetH);
+    else if (c->graphicAlign == kControlBevelButtonAlignRight)
+        x = SInt16(right - size - c->graphicOffsetH);
+    const SInt16 y = SInt16((in.top + in.bottom - size) / 2 + c->graphicOffsetV);
+    return Rect{y, x, SInt16(y + size), SInt16(x + size)};
+}
+
+// Where a bevel button's title begins, left of `right` (an icon it stands
+// right of left out).
+SInt16 bevelTextLeft(ControlRef c, SInt16 right)
+{
+    SInt16 left = c->bounds.left;
+    if (c->contentType == kControlContentIconSuiteRes && c->contentResID &&
+        c->textPlace == kControlBevelButtonPlaceToRightOfGraphic)
+        left = SInt16(bevelIcon(c, right).right + 2);
+    const SInt16 w = textWidth(c->title);
+    if (c->textAlign == kControlBevelButtonAlignTextFlushLeft)
+        return SInt16(left + (c->textOffset ? c->textOffset : 6));
+    if (c->textAlign == kControlBevelButtonAlignTextFlushRight)
+        return SInt16(right - w - (c->textOffset ? c->textOffset : 6));
+    return SInt16(left + std::max(4, (right - left - w) / 2));
+}
+
 // ---------------------------------------------------------------- drawing by kind
 
 void drawButton(ControlRef c)
@@ -162,7 +217,7 @@ void drawButton(ControlRef c)
     if (s == LookState::pressed || (c->isDefault && s == LookState::normal))
         LookForeColor(s == LookState::pressed ? 0x00FFFFFF : 0x00000000);
     drawFitted(c->title, SInt16(std::max<int>(body.left + 6, (body.left + body.right - w) / 2)), baseline(body),
-               SInt16(body.right - body.left - 12));
+               buttonRoom(c));
 }
 
 void drawCheckOrRadio(ControlRef c, bool radio)
@@ -175,7 +230,7 @@ void drawCheckOrRadio(ControlRef c, bool radio)
     else
         LookCheckBox(box, c->value, s);
     setTextColour(c);
-    drawFitted(c->title, SInt16(box.right + 5), baseline(c->bounds), SInt16(c->bounds.right - box.right - 5));
+    drawFitted(c->title, SInt16(box.right + 5), baseline(c->bounds), checkRoom(c));
 }
 
 void drawPopup(ControlRef c)
@@ -187,7 +242,7 @@ void drawPopup(ControlRef c)
         setTextColour(c);
         SInt16 w = textWidth(c->title);
         drawFitted(c->title, SInt16(std::max<int>(c->bounds.left, body.left - 6 - w)), baseline(body),
-                   SInt16(c->titleWidth));
+                   popupTitleRoom(c));
     }
     LookPopupButton(body, s);
     setTextColour(c);
@@ -195,8 +250,7 @@ void drawPopup(ControlRef c)
         LookForeColor(0x00FFFFFF);
     Rect inner = body;
     inner.bottom = SInt16(inner.bottom - 1);
-    drawFitted(menuItemText(c->menu, SInt16(c->value)), SInt16(inner.left + 9), baseline(inner),
-               SInt16(inner.right - inner.left - 34));
+    drawFitted(menuItemText(c->menu, SInt16(c->value)), SInt16(inner.left + 9), baseline(inner), popupItemRoom(c));
 }
 
 void drawBevel(ControlRef c)
@@ -207,40 +261,23 @@ void drawBevel(ControlRef c)
     LookBevelButton(c->bounds, s, on);
     setTextColour(c);
     Rect in = c->bounds;
-    SInt16 right = in.right;
+    const SInt16 right = bevelRight(c);
     if (c->menu) {
-        right = SInt16(in.right - 14);
         LookDownTriangle(SInt16(in.right - 12), SInt16(baseline(in) - 5), 7,
                          s == LookState::normal || s == LookState::pressed ? 0x00303030 : 0x00A0A0A0);
     }
-    // The icon family: centred unless aligned to an edge with an offset.
-    SInt16 left = in.left;
     if (c->contentType == kControlContentIconSuiteRes && c->contentResID) {
-        SInt16 size = 16;
-        SInt16 x = SInt16((in.left + right - size) / 2);
-        if (c->graphicAlign == kControlBevelButtonAlignLeft || c->graphicAlign == kControlBevelButtonAlignSysDirection)
-            x = SInt16(in.left + c->graphicOffsetH);
-        else if (c->graphicAlign == kControlBevelButtonAlignRight)
-            x = SInt16(right - size - c->graphicOffsetH);
-        SInt16 y = SInt16((in.top + in.bottom - size) / 2 + c->graphicOffsetV);
-        Rect icon{y, x, SInt16(y + size), SInt16(x + size)};
+        const Rect icon = bevelIcon(c, right);
         IconTransformType t = s == LookState::normal || s == LookState::pressed ? kTransformNone : kTransformDisabled;
         if (s == LookState::pressed || on)
             t = IconTransformType(t | kTransformSelected);
         // An icon that cannot be drawn leaves its place blank.
         (void)PlotIconID(&icon, kAlignAbsoluteCenter, t, c->contentResID);
-        if (c->textPlace == kControlBevelButtonPlaceToRightOfGraphic)
-            left = SInt16(icon.right + 2);
     }
     if (c->title.empty())
         return;
     setTextColour(c);
-    SInt16 w = textWidth(c->title);
-    SInt16 x = SInt16(left + std::max(4, (right - left - w) / 2));
-    if (c->textAlign == kControlBevelButtonAlignTextFlushLeft)
-        x = SInt16(left + (c->textOffset ? c->textOffset : 6));
-    else if (c->textAlign == kControlBevelButtonAlignTextFlushRight)
-        x = SInt16(right - w - (c->textOffset ? c->textOffset : 6));
+    const SInt16 x = bevelTextLeft(c, right);
     drawFitted(c->title, x, baseline(in), SInt16(right - x - 2));
 }
 
@@ -351,7 +388,7 @@ void drawTabs(ControlRef c)
                                                                                          : kLookText);
         Rect body = r;
         drawFitted(name, SInt16(r.left + std::max(6, (r.right - r.left - textWidth(name)) / 2)), baseline(body),
-                   SInt16(r.right - r.left - 8));
+                   tabRoom(r));
     }
 }
 
@@ -364,8 +401,7 @@ void drawGroupBox(ControlRef c)
         setTextColour(c);
         FontInfo fi;
         GetFontInfo(&fi);
-        drawFitted(c->title, SInt16(c->bounds.left + 6), SInt16(c->bounds.top + fi.ascent),
-                   SInt16(c->bounds.right - c->bounds.left - 12));
+        drawFitted(c->title, SInt16(c->bounds.left + 6), SInt16(c->bounds.top + fi.ascent), groupRoom(c));
     }
 }
 
@@ -791,4 +827,84 @@ SInt32 StandardControlDef(SInt16, ControlRef c, ControlDefProcMessage message, s
     case autoTrack: return 0;
     default: return errMessageNotSupported;
     }
+}
+
+// ---------------------------------------------------------------- texts that do not fit
+
+namespace {
+
+// The words of a static text (Roman text breaks only at blanks) and its
+// lines, against its box.
+void staticTextCuts(ControlRef c, std::vector<ControlTextCut> *out)
+{
+    const Rect &b = c->bounds;
+    const SInt16 width = SInt16(b.right - b.left), height = SInt16(b.bottom - b.top);
+    const bool japanese = japaneseFont();
+    if (!c->titleUtf8 && !japanese) {
+        size_t start = 0;
+        while (start < c->title.size()) {
+            size_t end = c->title.find_first_of(" \r\n", start);
+            if (end == std::string::npos)
+                end = c->title.size();
+            const std::string word = c->title.substr(start, end - start);
+            const SInt16 w = textWidth(word);
+            if (w > width)
+                out->push_back({word, w, width});
+            start = end + 1;
+        }
+    }
+    const SInt16 needed = c->titleUtf8 ? TBHeightUtf8(c->title, width) : TBHeight(c->title, width, japanese);
+    if (!c->title.empty() && needed > height)
+        out->push_back({c->title, needed, height});
+}
+
+}  // namespace
+
+std::vector<ControlTextCut> ControlTextsCut(ControlRef c)
+{
+    std::vector<ControlTextCut> out;
+    if (!c || !c->owner)
+        return out;
+    CRPortScope scope(c);
+    auto check = [&](const std::string &text, SInt16 room) {
+        const SInt16 w = textWidth(text);
+        if (!text.empty() && w > room)
+            out.push_back({text, w, room});
+    };
+    switch (c->kind) {
+    case ControlKind::pushButton: check(c->title, buttonRoom(c)); break;
+    case ControlKind::checkBox:
+    case ControlKind::radioButton: check(c->title, checkRoom(c)); break;
+    case ControlKind::groupBox: check(c->title, groupRoom(c)); break;
+    case ControlKind::bevelButton: {
+        const SInt16 right = bevelRight(c);
+        check(c->title, SInt16(right - bevelTextLeft(c, right) - 2));
+        break;
+    }
+    case ControlKind::popupButton:
+        if (c->titleWidth > 0)
+            check(c->title, popupTitleRoom(c));
+        // The item it shows (a popup of an arrow alone shows none).
+        if (c->menu && popupItemRoom(c) > 0)
+            check(menuItemText(c->menu, SInt16(c->value)), popupItemRoom(c));
+        break;
+    case ControlKind::tabs:
+        for (int i = 1; i <= int(c->tabs.size()); i++)
+            check(c->tabs[size_t(i - 1)].name, tabRoom(CKTabRect(c, i)));
+        break;
+    case ControlKind::staticText: staticTextCuts(c, &out); break;
+    default: break;
+    }
+    return out;
+}
+
+SInt16 ControlPopupShortfall(ControlRef c)
+{
+    if (!c || !c->owner || c->kind != ControlKind::popupButton || !c->menu)
+        return 0;
+    CRPortScope scope(c);
+    SInt16 widest = 0;
+    for (SInt16 i = 1; i <= CountMenuItems(c->menu); i++)
+        widest = std::max(widest, textWidth(menuItemText(c->menu, i)));
+    return SInt16(std::max(0, widest - popupItemRoom(c)));
 }

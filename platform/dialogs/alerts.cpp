@@ -1,5 +1,6 @@
 // Alert, StopAlert, NoteAlert, CautionAlert and StandardAlert.
 #include "platform/dialogs/alerts.h"
+#include "platform/dialogs/dialog_items.h"
 #include "platform/dialogs/unicode_alerts.h"
 
 #include <algorithm>
@@ -241,6 +242,10 @@ OSErr standardAlert(AlertType inAlertType, ConstStr255Param inError, const char 
     small.flags = kControlUseFontMask;
     small.font = kControlFontSmallSystemFont;
     (void)SetControlFontStyle(explanation, &small);  // fails only for a null control
+    // OK and Cancel as wide as their words need, from the right; the third
+    // button where it stands, as wide as its words need.
+    DIFitButtons(d, {1, 2}, okRect.right);
+    DIFitButtons(d, {3}, otherRect.right);
     for (DialogItemIndex i = 1; i <= 3; i++)
         if ((i == 1 && !hasOK) || (i == 2 && !hasCancel) || (i == 3 && !hasOther))
             HideDialogItem(d, i);

@@ -193,3 +193,20 @@ ControlRef DIMakeControl(WindowRef w, const DITLItem &item)
     default: return nullptr;
     }
 }
+
+void DIFitButtons(DialogRef dialog, std::initializer_list<DialogItemIndex> items, SInt16 right)
+{
+    for (DialogItemIndex item : items) {
+        ControlRef button = nullptr;
+        Rect now, best;
+        SInt16 baseline = 0;
+        if (GetDialogItemAsControl(dialog, SInt16(item), &button) != noErr || !button ||
+            GetBestControlRect(button, &best, &baseline) != noErr)
+            return;
+        GetControlBounds(button, &now);
+        const SInt16 width = std::max<SInt16>(SInt16(now.right - now.left), SInt16(best.right - best.left));
+        (void)SizeDialogItem(dialog, item, width, SInt16(now.bottom - now.top));  // the item exists: noErr
+        (void)MoveDialogItem(dialog, item, SInt16(right - width), now.top);       // likewise
+        right = SInt16(right - width - 12);
+    }
+}

@@ -2,6 +2,7 @@
 // ^3) and the making of each item's control.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -39,3 +40,9 @@ std::string DISubstitute(const std::string &text, bool *utf8 = nullptr);
 // Makes the control of an item in the window (its user pane procedures are
 // set by the caller for user items); NULL for help items.
 ControlRef DIMakeControl(WindowRef window, const DITLItem &item);
+
+// Makes each of `items` (buttons) as wide as its words need in the
+// dialog's font, never narrower than it is: laid from `right` leftward, 12
+// pixels apart, in the order given.  For dialogs whose buttons' words come
+// from a language's texts.
+void DIFitButtons(DialogRef dialog, std::initializer_list<DialogItemIndex> items, SInt16 right);

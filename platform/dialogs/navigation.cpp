@@ -525,6 +525,23 @@ DialogRef Build(NavDialogRecord *r, const std::string &title, const std::string 
     r->firstCustom = CountDITL(d);
     (void)SetDialogDefaultItem(d, kItemAction);  // fails only for a null dialog
     (void)SetDialogCancelItem(d, kItemCancel);  // fails only for a null dialog
+    DIFitButtons(d, {kItemAction, kItemCancel}, SInt16(kWidth - 20));
+    if (r->kind == 2) {
+        // The name's label as wide as its words, the field right of it.
+        ControlRef label = nullptr;
+        Rect now, best;
+        SInt16 baseline = 0;
+        if (GetDialogItemAsControl(d, kItemNameLabel, &label) == noErr && label &&
+            GetBestControlRect(label, &best, &baseline) == noErr) {
+            GetControlBounds(label, &now);
+            const SInt16 width = std::max<SInt16>(SInt16(now.right - now.left), SInt16(best.right - best.left));
+            const SInt16 field = SInt16(now.left + width + 4);
+            (void)SizeDialogItem(d, kItemNameLabel, width, SInt16(now.bottom - now.top));  // the item exists: noErr
+            Rect name = DialogItemRect(d, kItemName);
+            (void)MoveDialogItem(d, kItemName, field, name.top);  // likewise
+            (void)SizeDialogItem(d, kItemName, SInt16(name.right - field), SInt16(name.bottom - name.top));
+        }
+    }
     WindowRef w = GetDialogWindow(d);
     SetPortDialogPort(d);
     // The list sits inside its item, its scroll bar at the right.

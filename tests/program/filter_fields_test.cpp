@@ -45,11 +45,13 @@ struct Layout {
 
 void PrintTo(const Layout &layout, std::ostream *os) { *os << layout.lang; }
 
+// The pattern fields begin where the header and match popups, as wide as
+// their longest items ("X-ML-Name", "does not contain"), leave off.
 const Layout kLayouts[] = {
     {"C.UTF-8", {324, 9}, {332, 154}, {386, 213}, {370, 247}, {241, 165},
-     {432, 89, 522, 101}, {307, 113, 345, 125}, {432, 185, 522, 197}},
+     {464, 89, 522, 101}, {307, 113, 345, 125}, {464, 185, 522, 197}},
     {"ja_JP.UTF-8", {367, 9}, {385, 138}, {386, 213}, {330, 242}, {241, 165},
-     {334, 89, 424, 101}, {332, 113, 370, 125}, {334, 185, 424, 197}},
+     {338, 89, 424, 101}, {332, 113, 370, 125}, {338, 185, 424, 197}},
 };
 
 enum Field { kPattern1, kSize, kPattern2 };
