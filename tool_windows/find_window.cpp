@@ -62,12 +62,14 @@ void ClcPar(WindowRef window, WinFndRfc *rfc, bool creating)
     Rect w;
     GetWindowPortBounds(window, &w);
     const SInt16 W = Width(w), H = SInt16(w.bottom - w.top);
-    // The Find button's strip is wide enough for its word.
+    // The Find button's strip is wide enough for its word: the button's
+    // best width is the word and 28 (69 at least), its word's room the
+    // button less 12, and the strip the button and 24.
     SInt16 strip = kFndBtnStr;
     Rect best;
     SInt16 baseline = 0;
     if (rfc->ctl[kFndCtlFnd] && GetBestControlRect(rfc->ctl[kFndCtlFnd], &best, &baseline) == noErr)
-        strip = std::max<SInt16>(strip, SInt16(best.right - best.left + 24));
+        strip = std::max<SInt16>(strip, SInt16(best.right - best.left - 28 + 12 + 24));
     rfc->wrdRct = Rect{0, 0, kFndHgtCls, SInt16(W - strip)};
     rfc->btnRct = Rect{0, SInt16(W - strip), kFndHgtCls, W};
     if (creating || WinFndOptTst(kFndOptOpn))
