@@ -44,12 +44,9 @@ class ProgramEnd : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        wl::fresh();
-        ASSERT_EQ(FleDirInt(), 0);
-        ASSERT_EQ(FleTocGblNew(), 0);
-        ASSERT_EQ(FleMbxGblNew(), 0);
-        ASSERT_EQ(FleMbxSysNew(), 0);
-        wl::tables();
+        wl::freshStore();
+        if (HasFatalFailure())
+            return;
     }
     void TearDown() override
     {

@@ -6,6 +6,7 @@
 #include "tool_windows/nickname_window.h"
 #include "tool_windows/signature_window.h"
 #include "store/mailboxes.h"
+#include "store/spool_folder.h"
 #include "store/tables_of_contents.h"
 
 #include <gtest/gtest.h>
@@ -218,6 +219,16 @@ void tables()
         EXPECT_EQ(PavLstCat(global_toc->list, toc, 0), 0);
         mbx->smr_loaded = 1;
     }
+}
+
+void freshStore()
+{
+    fresh();
+    ASSERT_EQ(FleDirInt(), 0);
+    ASSERT_EQ(FleTocGblNew(), 0);
+    ASSERT_EQ(FleMbxGblNew(), 0);
+    ASSERT_EQ(FleMbxSysNew(), 0);
+    tables();
 }
 
 void screenshot(const char *name)

@@ -32,6 +32,9 @@ void dropMenus();
 // Gives Inbox, Trash and Draft empty tables in memory, all their (no)
 // summaries loaded, so that their folder windows open without files.
 void tables();
+// fresh(), then a store of the system mailboxes (spool folder, mailbox and
+// table lists) whose Inbox, Trash and Draft have empty tables (tables()).
+void freshStore();
 // Writes the screen as screenshots/<name>.png under the build folder.
 void screenshot(const char *name);
 

@@ -49,12 +49,9 @@ class WordsFit : public ::testing::TestWithParam<UInt16> {
 protected:
     void SetUp() override
     {
-        wl::fresh();
-        ASSERT_EQ(FleDirInt(), 0);
-        ASSERT_EQ(FleTocGblNew(), 0);
-        ASSERT_EQ(FleMbxGblNew(), 0);
-        ASSERT_EQ(FleMbxSysNew(), 0);
-        wl::tables();
+        wl::freshStore();
+        if (HasFatalFailure())
+            return;
         FntInt();  // the program's fonts: rows and bars get their heights
         base_ = GetParam();
         global_gen->lng_base = base_;
