@@ -321,40 +321,47 @@ std::string Quoted(const std::string &name, SInt16 script)
     return out + "\"";
 }
 
-// The name as UTF-8 B words of at most 75 characters: the whole name in
-// one word when it fits, else its blank-parted words gathered into as few
-// words as hold them, the name's blank standing between two words (a
-// reader such as python3's email package takes it for the name's own), and
-// only a word too long for one split, never inside a character.
+// The name as UTF-8 B words: the whole name in one word, as readers give
+// it back exactly (a blank between two words of a name is the name's own to
+// python3's policy.default and none to RFC 2047's reading; a word cut in two
+// gets a blank from policy.default).  One of at most 75 characters when it
+// fits, else a longer one, which the send path puts on a line of its own.
+// Only a name of hundreds of bytes is split, after its blanks where it has
+// them (each kept inside the word before the split, as RFC 2047 reads it),
+// never inside a character.
 std::string Words(const std::string &utf8)
 {
-    constexpr size_t kPiece = 45;  // bytes of text in one word: 60 of base64
-    std::vector<std::string> pieces;
+    constexpr size_t kWhole = 660;  // bytes of text in one word: 880 of base64
+    constexpr size_t kPiece = 45;   // in each word of a split name: 60 of base64
+    std::string name;
     for (size_t start = 0; start < utf8.size();) {
         if (utf8[start] == ' ') {
             start++;
             continue;
         }
         const size_t end = std::min(utf8.find(' ', start), utf8.size());
-        const std::string word = utf8.substr(start, end - start);
-        if (!pieces.empty() && pieces.back().size() + 1 + word.size() <= kPiece)
-            pieces.back() += " " + word;
-        else
-            pieces.push_back(word);
+        name += (name.empty() ? "" : " ") + utf8.substr(start, end - start);
         start = end;
     }
+    const size_t most = name.size() <= kWhole ? kWhole : kPiece;
     std::string out;
-    for (const std::string &piece : pieces)
-        for (size_t i = 0; i < piece.size();) {
-            size_t n = std::min(kPiece, piece.size() - i);
-            while (n > 1 && i + n < piece.size() && (UInt8(piece[i + n]) & 0xC0) == 0x80)
-                n--;
-            char encoded[4 * ((kPiece + 2) / 3) + 1];
-            if (!out.empty())
-                out += ' ';
-            out += "=?UTF-8?B?" + std::string(FleEncB64Str(piece.data() + i, SInt16(n), encoded)) + "?=";
-            i += n;
+    for (size_t i = 0; i < name.size();) {
+        size_t n = std::min(most, name.size() - i);
+        if (i + n < name.size()) {
+            // After the piece's last blank, else between two characters.
+            const size_t blank = name.rfind(' ', i + n - 1);
+            if (blank != std::string::npos && blank > i)
+                n = blank + 1 - i;
+            else
+                while (n > 1 && (UInt8(name[i + n]) & 0xC0) == 0x80)
+                    n--;
         }
+        char encoded[4 * ((kWhole + 2) / 3) + 1];
+        if (!out.empty())
+            out += ' ';
+        out += "=?UTF-8?B?" + std::string(FleEncB64Str(name.data() + i, SInt16(n), encoded)) + "?=";
+        i += n;
+    }
     return out;
 }
 
@@ -492,15 +499,15 @@ bool FleHedAdrShwUtf(std::string_view text, SInt16 script, std::string *utf8)
 
 std::string FleHedAdrLst(const std::vector<FleHedAdr> &addresses, SInt16 *script)
 {
-    auto holdsAll = [&addresses](SInt16 s) {
-        std::string held;
+    auto held = [&addresses](SInt16 s) {
+        std::string text;
+        size_t n = 0;
         for (const FleHedAdr &a : addresses)
-            if (!a.name.empty() && !FleHedAdrCnv(a.name, s, &held))
-                return false;
-        return true;
+            n += !a.name.empty() && FleHedAdrCnv(a.name, s, &text) ? 1 : 0;
+        return n;
     };
     const SInt16 other = *script == smJapanese ? smRoman : smJapanese;
-    if (!holdsAll(*script) && holdsAll(other))
+    if (held(other) > held(*script))
         *script = other;
     std::string out;
     for (const FleHedAdr &a : addresses)

@@ -62,9 +62,10 @@ bool FleHedAdrShw(const std::string &text, SInt16 *script, std::string *shown);
 // it.  False when the text holds no encoded word that decodes.
 bool FleHedAdrShwUtf(std::string_view text, SInt16 script, std::string *utf8);
 
-// The addresses as a field writes them, parted by ", ": in `*script` when
-// it holds every name, else in the other script when that one does
-// (*script changed), else in `*script`, a name it lacks as encoded words.
+// The addresses as a field writes them, parted by ", ": in `*script` unless
+// the other script holds more of the names (*script changed), a name the
+// script taken lacks as encoded words; so a field shows decoded as many of
+// its names as one script can.
 std::string FleHedAdrLst(const std::vector<FleHedAdr> &addresses, SInt16 *script);
 
 // An unstructured value as it came (a subject), decoded, in `*script` when

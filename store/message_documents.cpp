@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 #include "foundation/error_codes.h"
 #include "foundation/strings.h"
@@ -304,7 +305,25 @@ SInt16 FleWegNewNml(Weg *doc, const char *text)
         hasMailto = PavStdStrCmpIsvPat(text + i, "mailto", 6) == 0;
     if (!hasMailto) {
         SInt16 err = FleWegNewParKnd(doc, kWegTo);
-        return err ? err : FleWegTxtSetCpy(FleWegFndBid(doc, kWegTo), text, SInt32(length));
+        if (err)
+            return err;
+        // One address whose name came as encoded words (a clicked address
+        // of a name the set-up's text lacks) is shown decoded in the script
+        // that holds it.
+        SInt16 script = TxtScpTwoByte() ? smJapanese : smRoman;
+        std::string shown;
+        bool ascii = true;
+        for (size_t i = 0; i < length && ascii; i++)
+            ascii = UInt8(text[i]) < 0x80;
+        WegEmt *to = FleWegFndBid(doc, kWegTo);
+        if (ascii && FleHedAdrPar(std::string_view(text, length)).size() == 1 &&
+            FleHedAdrShw(std::string(text, length), &script, &shown)) {
+            err = FleWegTxtSetCpy(to, shown.data(), SInt32(shown.size()));
+            if (!err)
+                FleWegSptSet(to, script);
+            return err;
+        }
+        return FleWegTxtSetCpy(to, text, SInt32(length));
     }
     const char *rest = length >= 7 && PavStdStrCmpIsvPat(text, "mailto:", 7) == 0 ? text + 7 : text;
     const size_t restLength = std::strlen(rest);

@@ -18,6 +18,13 @@ constexpr char kJisOpener[] = "=?ISO-2022-JP?B?";
 constexpr char kUtfOpener[] = "=?UTF-8?Q?";
 constexpr char kCloser[] = "?=";
 constexpr size_t kHedLinLen = 76;  // a header line holding encoded words
+// Longest word a name of an address list goes in whole when one word of
+// kHedWrdMax cannot hold it: it then stands on a line of its own, which
+// stays far within a header line's 998 characters.
+constexpr size_t kHedNamMax = 900;
+
+// Writes a run of text as encoded words, none longer than `most`.
+using HedEnc = void (*)(std::string text, size_t most, std::string *out);
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -45,11 +52,11 @@ size_t HedRoom(std::string *out, size_t overhead, size_t need)
 
 // A run as Q words of the opener's charset separated by folds: `chars`
 // holds each character's bytes in that charset, and no word splits one.
-void HedWrdQup(const std::vector<std::string> &chars, const std::string &opener, std::string *out)
+void HedWrdQup(const std::vector<std::string> &chars, const std::string &opener, size_t most, std::string *out)
 {
     static const char hex[] = "0123456789ABCDEF";
     const size_t overhead = opener.size() + (sizeof kCloser - 1);
-    const size_t full = kHedWrdMax - overhead;
+    const size_t full = most - overhead;
     auto encoded = [](const std::string &bytes) {
         std::string q;
         for (char ch : bytes) {
@@ -75,7 +82,9 @@ void HedWrdQup(const std::vector<std::string> &chars, const std::string &opener,
     }
     if (whole <= full)
         first = whole;
-    size_t room = std::min(full, HedRoom(out, overhead, std::min(std::max<size_t>(first, 12), full)));
+    // A word longer than a line holds starts on a line of its own.
+    size_t room = most > kHedWrdMax ? full
+                                    : std::min(full, HedRoom(out, overhead, std::min(std::max<size_t>(first, 12), full)));
     if (room < widest)  // not even one character fits here
         room = full;
     std::string word;
@@ -108,23 +117,23 @@ void HedWrdQup(const std::vector<std::string> &chars, const std::string &opener,
 }
 
 // A run (Mac Roman) as ISO-8859-1 Q words.
-void HedWrdLtn(std::string text, std::string *out)
+void HedWrdLtn(std::string text, size_t most, std::string *out)
 {
     LtnMapMacTooLtnPtr(text.data(), SInt32(text.size()));
     std::vector<std::string> chars;
     chars.reserve(text.size());
     for (char c : text)
         chars.emplace_back(1, c);
-    HedWrdQup(chars, kLtnOpener, out);
+    HedWrdQup(chars, kLtnOpener, most, out);
 }
 
 // A run (Mac Roman) as ISO-8859-1 Q words when that charset holds all of
 // it, else as UTF-8 Q words.
-void HedWrdMac(std::string text, std::string *out)
+void HedWrdMac(std::string text, size_t most, std::string *out)
 {
     const bool latin = MacTxtIssLtn(text);
     if (latin && gMacToLatin1Table) {
-        HedWrdLtn(std::move(text), out);
+        HedWrdLtn(std::move(text), most, out);
         return;
     }
     // Without the set-up's table (Mac Roman text in a Japanese set-up) each
@@ -138,11 +147,11 @@ void HedWrdMac(std::string text, std::string *out)
             u.assign(1, char((UInt8(u[0]) & 0x1F) << 6 | (UInt8(u[1]) & 0x3F)));
         chars.push_back(std::move(u));
     }
-    HedWrdQup(chars, latin ? kLtnOpener : kUtfOpener, out);
+    HedWrdQup(chars, latin ? kLtnOpener : kUtfOpener, most, out);
 }
 
 // A run (UTF-8) as UTF-8 Q words, no word splitting a character.
-void HedWrdUtf(std::string text, std::string *out)
+void HedWrdUtf(std::string text, size_t most, std::string *out)
 {
     std::vector<std::string> chars;
     chars.reserve(text.size());
@@ -153,24 +162,27 @@ void HedWrdUtf(std::string text, std::string *out)
         chars.push_back(text.substr(i, n));
         i += n;
     }
-    HedWrdQup(chars, kUtfOpener, out);
+    HedWrdQup(chars, kUtfOpener, most, out);
 }
 
 // A run (ISO-2022-JP) as B words separated by folds, each word's bytes
 // ending in ASCII.
-void HedWrdJis(std::string text, std::string *out)
+void HedWrdJis(std::string text, size_t most, std::string *out)
 {
     const size_t overhead = (sizeof kJisOpener - 1) + (sizeof kCloser - 1);
-    const size_t full = (kHedWrdMax - overhead) / 4 * 3;
+    const size_t full = (most - overhead) / 4 * 3;
     // The run starts a continuation line when it would not fit whole on
-    // this one (a run longer than a word: its first 16 characters).
+    // this one (a run longer than a word: its first 16 characters); a word
+    // longer than a line holds, on a line of its own.
     const size_t whole = 4 * ((text.size() + 2) / 3);
-    size_t first = std::min(full, HedRoom(out, overhead, whole <= kHedWrdMax - overhead ? whole : 16) / 4 * 3);
+    size_t first = most > kHedWrdMax
+                       ? full
+                       : std::min(full, HedRoom(out, overhead, whole <= kHedWrdMax - overhead ? whole : 16) / 4 * 3);
     if (first < 9)  // no room even for one character with its escapes
         first = full;
     bool folded = false;
     for (const std::string &piece : JisCut(text, first, full, JisCstLen)) {
-        char encoded[4 * ((kHedWrdMax + 2) / 3) + 1];
+        char encoded[4 * ((kHedNamMax + 2) / 3) + 1];
         if (folded)
             *out += '\r';
         folded = true;
@@ -178,17 +190,20 @@ void HedWrdJis(std::string text, std::string *out)
     }
 }
 
-// The text (a name or a quoted string of an address list) as encoded
-// words: as many of its blank-parted words as go in one word where it
-// stands (on this line, or on the next when a fold can go before it), the
-// rest the same way, a blank standing between two words where a fold may
-// go.  A reader such as python3's email package takes a blank between two
-// encoded words of a name for the name's own, so the name reads back as
-// written, no word cut in two (only a word too long for one encoded word
-// is).  The two-byte runs of ISO-2022-JP text hold no blank.
-void HedWrdEach(const std::string &text, void (*encode)(std::string, std::string *), std::string *out)
+// The text (a name or a quoted string of an address list, its blanks
+// made single) as encoded words that readers give back exactly: readers
+// part on how they read the blank between two encoded words of a name
+// (RFC 2047's reading drops it, python3's policy.default keeps it) and
+// between two words of a name cut inside a word (policy.default puts one
+// there), so a name goes in one word: of at most 75 characters where it
+// stands or on the next line (a fold before its blank), else a longer one
+// on a line of its own.  Only a name too long even for that (hundreds of
+// characters) is split, after a blank where it has one, each blank kept
+// inside the word before the split, as RFC 2047 reads it.  The two-byte
+// runs of ISO-2022-JP text hold no blank.
+void HedWrdEach(const std::string &text, HedEnc encode, std::string *out)
 {
-    std::vector<std::string> words;
+    std::string name;
     bool twoByte = false;
     size_t start = 0;
     for (size_t i = 0; i <= text.size(); i++) {
@@ -200,29 +215,32 @@ void HedWrdEach(const std::string &text, void (*encode)(std::string, std::string
         if (i < text.size() && (twoByte || !IsBlank(text[i])))
             continue;
         if (i > start)
-            words.push_back(text.substr(start, i - start));
+            name += (name.empty() ? "" : " ") + text.substr(start, i - start);
         start = i + 1;
     }
-    // Whether the piece goes in one word after `line` (the current line,
-    // the blank before the piece included).
-    auto oneWord = [encode](const std::string &line, const std::string &piece) {
-        std::string probe = line;
-        encode(piece, &probe);
-        const size_t at = probe.find("=?", line.size() > 0 ? line.size() - 1 : 0);
-        return at != std::string::npos && probe.find('\r', at) == std::string::npos;
-    };
-    for (size_t k = 0; k < words.size();) {
-        if (k > 0)
-            *out += ' ';
-        const size_t cr = out->rfind('\r');
-        const std::string line = cr == std::string::npos ? *out : out->substr(cr);
-        std::string piece = words[k];
-        size_t next = k + 1;
-        while (next < words.size() && oneWord(line, piece + " " + words[next]))
-            piece += " " + words[next++];
-        encode(piece, out);
-        k = next;
+    if (name.empty())
+        return;
+    // In one word where it stands: no fold after the word's start.
+    const size_t cr = out->rfind('\r');
+    std::string probe = cr == std::string::npos ? *out : out->substr(cr);
+    const size_t from = probe.size() > 0 ? probe.size() - 1 : 0;
+    encode(name, kHedWrdMax, &probe);
+    const size_t at = probe.find("=?", from);
+    if (at != std::string::npos && probe.find('\r', at) == std::string::npos) {
+        encode(name, kHedWrdMax, out);
+        return;
     }
+    std::string whole;
+    encode(name, kHedNamMax, &whole);
+    if (whole.find('\r') != std::string::npos) {
+        encode(name, kHedWrdMax, out);
+        return;
+    }
+    const size_t line = out->rfind('\r');
+    const size_t lineStart = line == std::string::npos ? 0 : line + 1;
+    if (!out->empty() && IsBlank(out->back()) && out->find_first_not_of(" \t", lineStart) < out->size() - 1)
+        out->insert(out->size() - 1, 1, '\r');
+    *out += whole;
 }
 
 bool IsHigh(char c) { return UInt8(c) >= 0x80; }
@@ -299,8 +317,7 @@ bool IsAddressMark(char c) { return c == ',' || c == ';' || c == '<'; }
 // or comment that needs encoding becomes encoded words of its text, a
 // comment's inside its parentheses: an encoded word inside quotes is none,
 // and one that swallowed a parenthesis would break the comment (RFC 2047).
-void HedLin(const std::string &line, bool address, bool (*special)(char), void (*encode)(std::string, std::string *),
-            std::string *out)
+void HedLin(const std::string &line, bool address, bool (*special)(char), HedEnc encode, std::string *out)
 {
     auto grouped = [&line, address](size_t at) { return address && (line[at] == '"' || line[at] == '('); };
     auto wordEnd = [&line, &grouped, address](size_t at) {
@@ -350,7 +367,7 @@ void HedLin(const std::string &line, bool address, bool (*special)(char), void (
             if (line[i] == '(') {
                 HedRoom(out, 0, 18);  // the parenthesis goes with the first word
                 *out += '(';
-                encode(text, out);
+                encode(text, kHedWrdMax, out);
                 *out += ')';
             } else {
                 HedWrdEach(text, encode, out);
@@ -373,13 +390,12 @@ void HedLin(const std::string &line, bool address, bool (*special)(char), void (
         if (address)
             HedWrdEach(line.substr(i, runEnd - i), encode, out);
         else
-            encode(line.substr(i, runEnd - i), out);
+            encode(line.substr(i, runEnd - i), kHedWrdMax, out);
         i = runEnd;
     }
 }
 
-std::string HedVal(const std::string &value, bool address, size_t name, bool (*special)(char),
-                   void (*encode)(std::string, std::string *))
+std::string HedVal(const std::string &value, bool address, size_t name, bool (*special)(char), HedEnc encode)
 {
     if (!Needs(value, 0, value.size(), special))
         return value;

@@ -371,12 +371,15 @@ TEST(OutgoingHeaders, TheFirstLineCountsTheFieldsOwnName)
     std::string kanji;
     for (int i = 0; i < 30; i++)
         kanji += "\x8C\x8F\x96\xBC";  // 件名
+    // A name of an address list goes in one word however long (readers
+    // part on the blank between two words of a name): too long for the
+    // first line, it starts the next one, a line of its own.
     struct Case {
         SInt16 kind;
         const char *name;
         bool wordOnFirstLine;  // else it starts the next line
     } cases[] = {
-        {0, "To:", true},
+        {0, "To:", false},
         {6, "Subject:", true},
         {58, "X-A-Rather-Long-Header-Name-Of-Our-Own:", false},
     };
@@ -390,8 +393,13 @@ TEST(OutgoingHeaders, TheFirstLineCountsTheFieldsOwnName)
         FleWegFreAll(doc);
         size_t lines = 0;
         for (size_t start = 0, at; (at = block.find("\r\n", start)) != std::string::npos && at > start;
-             start = at + 2, lines++)
-            EXPECT_LE(at - start, 78u) << block.substr(start, at - start);
+             start = at + 2, lines++) {
+            const std::string line = block.substr(start, at - start);
+            // The name's one word stands alone on its line.
+            if (c.kind != 0 || line.find(" =?") != 0 || line.find(' ', 1) != std::string::npos) {
+                EXPECT_LE(line.size(), 78u) << line;
+            }
+        }
         EXPECT_GE(lines, 3u);
         const std::string first = std::string(c.name) + (c.wordOnFirstLine ? " ab =?ISO-2022-JP?B?" : " ab\r\n =?");
         EXPECT_EQ(block.compare(0, first.size(), first), 0) << block;

@@ -241,18 +241,15 @@ TEST_F(OutgoingMessage, LatinTextIsQuotedPrintableAndItsHeadersQWords)
                               "dinaire v\xC3\xB6n S\xC3\xBC"
                               "d und zu Gro\xC3\x9F"
                               "bergen-Schlo\xC3\x9Fstadt";
-    // The name is too long for one encoded word: its words part only at a
-    // blank of the name, which stands between two encoded words.  python3's
-    // address parser takes that blank for the name's own and reads the name
-    // as typed; a decoder that drops the blank between two encoded words
-    // (RFC 2047's rule) reads the name's words whole, two of them run
-    // together where the name parts.
+    // The name's runs of accented words each go in one encoded word, the
+    // first longer than 75 characters, its plain words between them: no
+    // two encoded words of the name stand side by side, so python3's
+    // address parser (which keeps a blank between two such words) and RFC
+    // 2047's reading (which drops it) both read the name as typed.
     EXPECT_EQ(mail["header From"], typed + " <j@example.de>");
-    const auto unblanked = [](const std::string &text) { return std::regex_replace(text, std::regex(" +"), ""); };
-    EXPECT_EQ(unblanked(mail["rfc2047 From"]), unblanked(typed + " <j@example.de>"));
-    EXPECT_EQ(kept.from, "j@example.de") << "the folded From still gives the sender";
-    // The From's Q words go on continuation lines.
-    EXPECT_TRUE(std::regex_search(kept.data, std::regex("\\?=\r\n[ \t]=\\?ISO-8859-1\\?Q\\?")))
+    EXPECT_EQ(mail["rfc2047 From"], typed + " <j@example.de>");
+    EXPECT_EQ(kept.from, "j@example.de") << "the long From still gives the sender";
+    EXPECT_TRUE(std::regex_search(kept.data, std::regex("From: =\\?ISO-8859-1\\?Q\\?[^ ?]{50,}\\?=\\s+und zu =\\?")))
         << kept.data.substr(0, 600);
     EXPECT_EQ(mail["0 cte"], "quoted-printable");
     EXPECT_EQ(mail["0 param charset"], "ISO-8859-1");

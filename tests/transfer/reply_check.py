@@ -4,6 +4,9 @@
 Usage:
   reply_check.py words NAME CHARSET
       NAME as encoded words of CHARSET (email.header.Header).
+  reply_check.py oneword NAME CHARSET
+      NAME as one B word of CHARSET, however long (as some mailers write a
+      name).
   reply_check.py parse VALUE
       The addresses of an address field holding VALUE, as policy.default
       reads them: one line "name<TAB>address" a mailbox, each as hex of its
@@ -14,6 +17,11 @@ Usage:
       The same for VALUE as it went out (folded with CR LF), then one line
       "plain<TAB>address" (hex) per address email.utils.getaddresses reads
       from the unfolded value.
+  reply_check.py both VALUE
+      The mailboxes of VALUE as it went out (folded with CR LF), one line
+      "policy<TAB>name<TAB>address" each as policy.default reads them, then
+      one line "rfc2047<TAB>name<TAB>address" each as RFC 2047's reading
+      (decode_header, make_header, then getaddresses) does; hex of UTF-8.
   reply_check.py decoded VALUE
       VALUE as it went out (folded with CR LF) read as an RFC 2047 reader
       reads it (email.header.decode_header, then make_header), as hex of
@@ -32,6 +40,7 @@ Usage:
       that policy.default reads otherwise must be what an RFC 2047 reader
       reads.  Prints "ok" or one line per difference.
 """
+import base64
 import email
 import email.header
 import email.policy
@@ -109,6 +118,9 @@ def main():
     what = sys.argv[1]
     if what == "words":
         print(email.header.Header(sys.argv[2], sys.argv[3]).encode())
+    elif what == "oneword":
+        data = base64.b64encode(sys.argv[2].encode(sys.argv[3])).decode("ascii")
+        print("=?%s?B?%s?=" % (sys.argv[3].upper(), data))
     elif what == "parse":
         for name, address in mailboxes(sys.argv[2]):
             print(hexed(name, address))
@@ -121,6 +133,11 @@ def main():
             print(hexed(name, address))
         for _, address in email.utils.getaddresses([unfold(value)]):
             print("plain\t" + address.encode("utf-8").hex())
+    elif what == "both":
+        for name, address in mailboxes(unfold(sys.argv[2])):
+            print("policy\t" + hexed(name, address))
+        for name, address in rfc2047(sys.argv[2]):
+            print("rfc2047\t" + hexed(name, address))
     elif what == "decoded":
         header = email.header.make_header(email.header.decode_header(unfold(sys.argv[2])))
         print(str(header).encode("utf-8").hex())
