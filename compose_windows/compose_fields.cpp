@@ -212,10 +212,20 @@ Boolean dragScrollClickLoop(WEReference we)
         // Shift_JIS reply) is drawn, and typed on, in that script's face.
         WegSpn span;
         if (!e->isTitle && FleWegSpnGet(e, UInt32(WEGetTextLength(we)), &span)) {
+            // The stretch's face first goes from its start to the text's end,
+            // then the field's comes back after it: a selection ends on a
+            // character of the face under it, and the stretch's last byte
+            // ("é" of "Dupré") read in the other script would be the lead
+            // byte of a character that runs past the stretch.
             TextStyle face = ts;
             face.tsFont = FleWegSpnSpt(e) == smJapanese ? QDJapaneseFont(ts.tsFont) : QDRomanFont(ts.tsFont);
-            WESetSelection(SInt32(span.start), SInt32(span.start + span.length), we);
+            const SInt32 end = WEGetTextLength(we);
+            WESetSelection(SInt32(span.start), end, we);
             (void)WESetStyle(weDoFont, &face, we);  // on failure the stretch keeps the field's face
+            if (span.start + span.length < UInt32(end)) {
+                WESetSelection(SInt32(span.start + span.length), end, we);
+                (void)WESetStyle(weDoFont, &ts, we);  // on failure the rest keeps the stretch's face
+            }
         }
     }
     // The engine holds the text now; a draft in the running send job keeps

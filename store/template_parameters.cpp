@@ -416,6 +416,42 @@ SInt16 FleWegSptSjs(WegEmt *element, SInt32 *at)
     return 0;
 }
 
+// The expansion of FleWegPrmMac: *out the text (NULL when empty), true.
+bool FleWegPutMac(Handle *out, const std::string &text, SInt16 *err)
+{
+    Handle h = text.empty() ? nullptr : NewHandle(0);
+    if (!text.empty() && !h) {
+        *err = kErrMemory;
+        return true;
+    }
+    if (h && (*err = FleWegPutByt(h, text.data(), SInt32(text.size()))) != 0) {
+        DisposeHandle(h);
+        return true;
+    }
+    if (h)
+        TxtDelObj(h);
+    *out = h;
+    return true;
+}
+
+// The name of the sender (the From line `rcp`, whose kept original is the
+// line at `next`) in Mac Roman, from the sender's own words: false unless
+// Mac Roman holds the whole name and Shift_JIS does not (a Latin-1 name).
+bool FleWegFrmNamMac(const FleWegCnvCtx *ctx, const MsgRcp *rcp, SInt32 next, std::string *value)
+{
+    const SInt32 size = SInt32(GetHandleSize(ctx->header));
+    std::string raw;
+    if (!FleHedOrgRaw(*ctx->header + rcp->offset, rcp->length, *ctx->header + next, size - next, "From:", true, &raw))
+        return false;
+    const std::vector<FleHedAdr> all = FleHedAdrPar(raw);
+    if (all.empty())
+        return false;
+    // The display name, else the address.
+    const std::string utf8 = all[0].name.empty() ? all[0].address : all[0].name;
+    std::string held;
+    return !FleHedAdrCnv(utf8, smJapanese, &held) && FleHedAdrCnv(utf8, smRoman, value);
+}
+
 // The expansion, in Mac Roman, of a code that takes a reply's addresses,
 // sender's name or subject from header lines whose originals the store kept
 // beside their Shift_JIS text (Latin-1 names or a subject that text cannot
@@ -459,6 +495,14 @@ bool FleWegPrmMac(Handle *out, UInt8 code, const FleWegCnvCtx *ctx, SInt16 *err)
     const SInt32 size = SInt32(GetHandleSize(ctx->header));
     const SInt32 next = rcp ? SInt32(rcp->offset) + SInt32(rcp->length) + 1 : size;
     std::string value;
+    if (sender) {
+        // The sender's name as the attribution takes it, from the sender's
+        // own words: the display name, else the address as written.  Only
+        // a name Mac Roman holds and Shift_JIS does not is taken here;
+        // Japanese, Cyrillic or Greek stay the store's Shift_JIS, as the
+        // window shows them.
+        return rcp && next < size && FleWegFrmNamMac(ctx, rcp, next, &value) && FleWegPutMac(out, value, err);
+    }
     if (!rcp || next >= size ||
         !FleHedOrgMac(*ctx->header + rcp->offset, rcp->length, *ctx->header + next, size - next, name, &value))
         return false;
@@ -466,15 +510,9 @@ bool FleWegPrmMac(Handle *out, UInt8 code, const FleWegCnvCtx *ctx, SInt16 *err)
     // accented letters) stays in the store's Shift_JIS, which shows more of
     // it; it goes out as written all the same (reply_subjects.h).
     std::string raw;
-    if (!sender && FleHedOrgRaw(*ctx->header + rcp->offset, rcp->length, *ctx->header + next, size - next, name, true,
-                                &raw) &&
+    if (FleHedOrgRaw(*ctx->header + rcp->offset, rcp->length, *ctx->header + next, size - next, name, true, &raw) &&
         MacTxtTooUtf(value) != FleHedTxtUtf(raw))
         return false;
-    // The sender's name as the attribution takes it: the display name, else
-    // the address as written.
-    if (sender)
-        if (const AdsEnt *a = AdsParOne(value.c_str()))
-            value = a->name && *a->name ? a->name : a->text;
     Handle h = NewHandle(0);
     if (!h) {
         *err = kErrMemory;
