@@ -13,10 +13,12 @@
 #include "shell/menu_commands.h"
 #include "shell/window_base.h"
 #include "foundation/addresses.h"
+#include "foundation/mac_roman_text.h"
 #include "foundation/shift_jis_unicode.h"
 #include "foundation/text_utils.h"
 #include "platform/quickdraw/fonts.h"
 #include "store/element_scripts.h"
+#include "store/header_addresses.h"
 #include "store/nickname_words.h"
 #include "store/nicknames.h"
 #include "views/compose_services.h"
@@ -136,18 +138,28 @@ std::string ExpansionText(const Nic *nic, WEReference we)
         const std::string text = FleNicWrdSjs(address->text, &one);
         decoded = decoded || one;
         // A nickname's other text is the set-up's: Shift_JIS in a Japanese
-        // one, else Mac Roman.
+        // one, else Mac Roman, whose names Shift_JIS lacks (a Latin-1 name)
+        // go as encoded words there.
         std::string lost;
-        sjis += one || TxtScpTwoByte() ? text : MacTxtTooSjs(text, &lost);
-        holds = holds && lost.empty();
+        std::string held = one || TxtScpTwoByte() ? text : MacTxtTooSjs(text, &lost);
+        if (!lost.empty()) {
+            held.clear();
+            for (const FleHedAdr &a : FleHedAdrPar(MacTxtTooUtf(text)))
+                held += (held.empty() ? "" : ", ") + FleHedAdrTxt(a, smJapanese);
+        }
+        sjis += held;
     }
     WindowRef window = WinWrtWinOfWe(we);
     WinWrtRfc *rfc = window ? WinWrtGet(window) : nullptr;
     WegEmt *field = rfc ? rfc->actFld : nullptr;
-    if (!decoded || !field || fieldView(field) != we)
+    if (!field || fieldView(field) != we)
         return words;
+    // A field kept in Shift_JIS (a nickname's Japanese name expanded into
+    // it before) takes every nickname in that script, wherever it stands.
     if (FleWegSptGet(field) == smJapanese)
-        return holds ? sjis : words;
+        return sjis;
+    if (!decoded)
+        return words;
     // A Mac Roman field: only ASCII text reads the same in Shift_JIS.
     Handle h = WEGetText(we);
     const SInt32 length = WEGetTextLength(we);

@@ -74,9 +74,9 @@ void NicRpl(WEReference we, const void *text, SInt32 length)
     (void)WEInsert(text, length, nullptr, nullptr, we);  // memFullErr at worst: the text is left as it was
 }
 
-// The address pane's text with, in a Roman set-up, every line that holds
-// text of a Japanese face turned back into encoded words (its bytes
-// Shift_JIS in that face, Mac Roman in any other); *types follows.
+// The address (or note) pane's text with, in a Roman set-up, every line
+// that holds text of a Japanese face turned back into encoded words (its
+// bytes Shift_JIS in that face, Mac Roman in any other); *types follows.
 std::string NicAdrWrd(WEReference we, std::string text, NicBytTyp *types)
 {
     if (TxtScpTwoByte())
@@ -254,6 +254,11 @@ SInt16 WinNicWeeInt(WindowRef window)
             return kErrMemory;
         if (p == kNicPanAdr)
             (void)WESetInfo(weClickLoop, &clickLoop, rfc->pane[p]);  // a selector the engine knows, on a live instance
+        // In a Roman set-up Japanese typed or pasted into the addresses or
+        // the note is taken in a Japanese face (kept as encoded words, as
+        // Import and Add Sender keep it) where the pane holds only ASCII.
+        if (p != kNicPanNam && !TxtScpTwoByte())
+            WEFeatureFlag(weFEitherScript, weBitSet, rfc->pane[p]);
         WEDeactivate(rfc->pane[p]);
     }
     TextFont(1);
@@ -319,8 +324,9 @@ SInt16 WinNicWeeIntCts(WindowRef window)
                 WEInsert("\r", 1, nullptr, nullptr, rfc->pane[kNicPanAdr]))
                 err = kErrMemory;
         }
-        if (!err && n->note &&
-            WEInsert(n->note, SInt32(std::strlen(n->note)), nullptr, nullptr, rfc->pane[kNicPanNot]))
+        // A note kept as encoded words (Japanese in a Roman set-up) shows
+        // as the Japanese it is, as a name does.
+        if (!err && n->note && WinNicWeeAdrIns(rfc->pane[kNicPanNot], n->note))
             err = kErrMemory;
         if (!err)
             for (WEReference we : rfc->pane) {
@@ -392,7 +398,9 @@ SInt16 WinNicWeeKep(WindowRef window)
     // The note; without memory for it the old one stays, and the caller
     // hears of it once the addresses are stored.
     SInt16 err = 0;
-    const std::string note = NicTxt(rfc->pane[kNicPanNot], nullptr);
+    NicBytTyp noteTypes;
+    const std::string note =
+        NicAdrWrd(rfc->pane[kNicPanNot], NicTxt(rfc->pane[kNicPanNot], &noteTypes), &noteTypes);
     if (char *copy = static_cast<char *>(std::malloc(note.size() + 1))) {
         std::memcpy(copy, note.data(), note.size());
         copy[note.size()] = 0;

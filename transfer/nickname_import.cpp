@@ -13,6 +13,7 @@
 #include "foundation/file_streams.h"
 #include "foundation/shift_jis_unicode.h"
 #include "foundation/text_utils.h"
+#include "platform/events/events.h"
 #include "platform/system/roman_text.h"
 #include "platform/system/script.h"
 #include "shell/navigation_dialogs.h"
@@ -110,21 +111,76 @@ std::string NicImpAdrTxt(const std::string &utf8)
     return lost.empty() ? text : ThrCmdNicWrd(utf8);
 }
 
-// A line of a UTF-8 file in the set-up's text, read as a line of kind
-// `state`: an alias line's name and addresses, a note line's text.
-std::string NicImpLinTxt(const std::string &line, SInt16 state)
+// A note's text (UTF-8) as a nickname keeps it: in the set-up's text when
+// that holds it; in a Roman set-up, text that Shift_JIS holds (Japanese) as
+// encoded words, which the nickname window shows as the Japanese they are.
+// A character neither holds becomes "?" and is told, as typed text is.
+std::string NicImpNotTxt(const std::string &utf8)
 {
-    if (state == kNicImpAdr)
-        return NicImpAdrTxt(line);
-    if (state != kNicImpAls)
-        return NicImpTxt(line);
-    // "alias", one separator, the name up to a blank or TAB outside quotes.
-    size_t end = std::min<size_t>(6, line.size());
+    std::string lost;
+    std::string text = NicImpTxt(utf8, &lost);
+    if (lost.empty())
+        return text;
+    std::string kept;  // the note with what neither script holds as "?"
+    std::string neither;
+    for (size_t i = 0; i < utf8.size();) {
+        const size_t n = std::max<size_t>(1, Utf8CharacterLength(utf8, i));
+        const std::string one = utf8.substr(i, n);
+        std::string missing;
+        if (!TxtScpTwoByte())
+            (void)RomanTextFromUtf8(one, &missing);
+        if (TxtScpTwoByte() || !missing.empty()) {
+            missing.clear();
+            (void)UtfTxtTooSjs(one, &missing);
+        }
+        if (missing.empty()) {
+            kept += one;
+        } else {
+            kept += '?';
+            neither += one;
+        }
+        i += n;
+    }
+    if (!neither.empty())
+        ReportLostText(neither.c_str());
+    if (TxtScpTwoByte())
+        return UtfTxtTooSjs(kept);
+    lost.clear();
+    text = RomanTextFromUtf8(kept, &lost);
+    return lost.empty() ? text : ThrCmdNicWrd(kept);
+}
+
+// Where the name of an "alias" or "note" line (UTF-8) ends: up to a blank or
+// TAB outside quotes after the word and one separator.
+size_t NicImpNamEnd(const std::string &line, size_t from)
+{
+    size_t end = std::min(from, line.size());
     for (bool quoted = false; end < line.size(); end++) {
         if (!quoted && (line[end] == ' ' || line[end] == '\t'))
             break;
         quoted = line[end] == '"' ? !quoted : quoted;
     }
+    return end;
+}
+
+// A line of a UTF-8 file in the set-up's text, read as a line of kind
+// `state`: an alias line's name and addresses, a note line's name and
+// text, a note's further line.
+std::string NicImpLinTxt(const std::string &line, SInt16 state)
+{
+    if (state == kNicImpAdr)
+        return NicImpAdrTxt(line);
+    if (state == kNicImpNtc)
+        return NicImpNotTxt(line);
+    if (state == kNicImpNot) {
+        // "note", one separator, the name, one separator, the note.
+        const size_t end = NicImpNamEnd(line, 5);
+        const size_t text = std::min(end + 1, line.size());
+        return NicImpTxt(line.substr(0, text)) + NicImpNotTxt(line.substr(text));
+    }
+    if (state != kNicImpAls)
+        return NicImpTxt(line);
+    const size_t end = NicImpNamEnd(line, 6);
     return NicImpTxt(line.substr(0, end)) + NicImpAdrTxt(line.substr(end));
 }
 
@@ -160,6 +216,32 @@ Boolean NicImpNamIssFre(ConstStr255Param name, void *) { return FleNicChk(name, 
     }
     *current = nullptr;
     return 0;
+}
+
+// The nickname a note line names: the one being read when it has that
+// name, else the last one of the list that has it (ASCII case ignored),
+// else the one being read.
+Nic *NicImpNicFnd(Nic *current, ConstStr255Param name)
+{
+    const auto same = [name](ConstStr255Param other) {
+        if (other[0] != name[0])
+            return false;
+        for (UInt8 i = 1; i <= name[0]; i++) {
+            UInt8 a = name[i], b = other[i];
+            a = a >= 'A' && a <= 'Z' ? UInt8(a + 32) : a;
+            b = b >= 'A' && b <= 'Z' ? UInt8(b + 32) : b;
+            if (a != b)
+                return false;
+        }
+        return true;
+    };
+    if (current && same(current->name))
+        return current;
+    Nic *found = nullptr;
+    for (PavLstEmt *e = global_nic && global_nic->list ? global_nic->list->head : nullptr; e; e = e->next)
+        if (auto *nic = static_cast<Nic *>(e->data); nic && same(nic->name))
+            found = nic;
+    return found ? found : current;
 }
 
 // Appends text to the note after a CR (or as the whole note).
@@ -262,13 +344,14 @@ SInt16 ThrCmdImpNicNic_read(PavFio *fio)
     if (utf8 && !lines.empty() && lines[0].compare(0, 3, "\xEF\xBB\xBF") == 0)
         lines[0].erase(0, 3);  // the byte-order mark some editors begin UTF-8 with
     SInt16 state = kNicImpNon, err = 0;
-    Nic *current = nullptr;
+    Nic *current = nullptr, *noted = nullptr;
     for (size_t k = 0; !err && k < lines.size(); k++) {
         state = ThrCmdImpNicNic_get_state(lines[k].data(), UInt32(lines[k].size()), state);
         const std::string line = utf8 ? NicImpLinTxt(lines[k], state) : std::move(lines[k]);
         const char *text = line.data();
         const auto length = UInt32(line.size());
         if (state == kNicImpAls) {
+            noted = nullptr;
             if ((err = NicImpApdNic(&current)) != 0)
                 break;
             Str255 name;
@@ -286,14 +369,16 @@ SInt16 ThrCmdImpNicNic_read(PavFio *fio)
         } else if (state == kNicImpAdr) {
             err = NicImpAdrPar(current, text, 0, length);
         } else if (state == kNicImpNot) {
-            // "note", one separator, the note line's own name, one separator.
+            // "note", one separator, the name of the nickname it is the note
+            // of (the one being read, or one read before), one separator.
             Str255 name;
             UInt32 from = ThrCmdImpNicNic_pickupname(name, text, length, 5) + 1;
             if (from > length)
                 from = length;
-            err = NicImpNotCat(current, text + from, length - from, false);
+            noted = NicImpNicFnd(current, name);
+            err = NicImpNotCat(noted, text + from, length - from, false);
         } else if (state == kNicImpNtc) {
-            err = NicImpNotCat(current, text, length, true);
+            err = NicImpNotCat(noted ? noted : current, text, length, true);
         }
     }
     if (!err && failed)
