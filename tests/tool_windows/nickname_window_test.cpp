@@ -10,6 +10,7 @@
 
 #include "dialog_script.h"
 #include "foundation/addresses.h"
+#include "platform/host/host.h"
 #include "platform/system/bits.h"
 #include "platform/system/script.h"
 #include "shell/global_records.h"
@@ -666,6 +667,42 @@ TEST_F(NicknameWindow, AJapaneseSetUpShowsANameKeptAsWordsAsJapanese)
     EXPECT_EQ(entries[0].addresses[0].address, "yamada@example.jp");
     EXPECT_EQ(entries[0].addresses[1].text, jane);
     EXPECT_EQ(entries[0].addresses[2].display, "友人");
+}
+
+// Japanese pasted into an empty Addresses pane of a Roman set-up (a name and
+// its address from another program) is taken in a Japanese face and kept
+// as encoded words, as Import and Add Sender keep such a name, never left
+// out; a note typed in Japanese likewise.  python3 reads the stored name.
+TEST_F(NicknameWindow, JapanesePastedIntoTheAddressesIsKeptAsWords)
+{
+    REQUIRE_TOOL(test_common::kSystemPython);
+    const std::string name = "\u5C71\u7530\u82B1\u5B50";  // Yamada Hanako
+    Add("hanako");
+    ASSERT_NE(Open(), nullptr);
+    ASSERT_NE(Selected(), nullptr);
+    Click(Pane(kNicPanAdr));
+    ASSERT_EQ(Rfc()->panAct, kNicPanAdr);
+    Host()->setClipboardText(name + " <hanako@example.jp>");
+    Menu(MnuCmdQut(19));  // Paste
+    Pump();
+    EXPECT_EQ(PaneText(kNicPanAdr), Sjis(name + " <hanako@example.jp>"));
+    Click(Pane(kNicPanNot));
+    ASSERT_EQ(Rfc()->panAct, kNicPanNot);
+    Host()->setClipboardText("\u7D4C\u7406\u90E8");
+    Menu(MnuCmdQut(19));
+    Pump();
+    Close();
+    const std::vector<Entry> entries = ReadNic();
+    ASSERT_EQ(entries.size(), 1u);
+    ASSERT_EQ(entries[0].addresses.size(), 1u);
+    const Address &hanako = entries[0].addresses[0];
+    for (char c : hanako.text)
+        ASSERT_LT(UInt8(c), 0x80) << "ASCII only: " << hanako.text;
+    EXPECT_EQ(hanako.decoded, name + " <hanako@example.jp>");
+    EXPECT_EQ(hanako.address, "hanako@example.jp");
+    for (char c : entries[0].note)
+        ASSERT_LT(UInt8(c), 0x80) << "ASCII only: " << entries[0].note;
+    EXPECT_NE(entries[0].note.find("=?ISO-2022-JP?B?"), std::string::npos) << entries[0].note;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "compose_windows/compose_fields.h"
 #include "compose_windows/compose_focus.h"
 #include "compose_windows/compose_saving.h"
 #include "compose_windows/compose_window.h"
@@ -258,6 +259,19 @@ protected:
         for (char &c : text)
             c = c == '\r' ? ' ' : c;
         return text;
+    }
+    // A compose field's text as the window draws it, in UTF-8: the field's
+    // script, a stretch drawn in the other script's face in that one.
+    static std::string ShownRuns(const WegEmt *e)
+    {
+        const std::string bytes = FieldText(e);
+        const SInt16 own = FleWegSptGet(e);
+        const WegSpn span = WinWrtWegSpnViw(e);
+        if (span.length == 0)
+            return Utf8Of(bytes, own);
+        const SInt16 other = own == smJapanese ? smRoman : smJapanese;
+        return Utf8Of(bytes.substr(0, span.start), own) + Utf8Of(bytes.substr(span.start, span.length), other) +
+               Utf8Of(bytes.substr(span.start + span.length), own);
     }
     // Sends the reply window's message and compares it with the letter and
     // with what the window showed (reply_check.py); "ok" when they agree.
@@ -888,6 +902,128 @@ TEST_P(ReplyBothSetUps, PastedLineBreaksInTheSubjectBecomeBlanks)
         ASSERT_TRUE(MailRead(sent, dir_.path(), &mail)) << mail["error"];
         EXPECT_EQ(mail["header Subject"], c.sent) << header;
         EXPECT_FALSE(mail.Has("X-Evil")) << header;
+    }
+}
+
+// The reply line names the sender as the read window shows the name, taken
+// from the sender's own words whatever their charset: Japanese, Cyrillic and
+// a name with an ideographic space in the store's Shift_JIS, a Latin-1 name
+// whole to its last accented letter (in the Japanese set-up a stretch of
+// Mac Roman beside the Shift_JIS line); the same line goes out.
+TEST_P(ReplyBothSetUps, TheReplyLineNamesTheSenderFromTheSendersWords)
+{
+    REQUIRE_TOOL(test_common::kSystemPython);
+    ASSERT_NE(sink_.port(), 0u);
+    const struct {
+        std::string name, words;
+    } names[] = {
+        {"\u68EE\u672C\u5F69\u82B1", Words("\u68EE\u672C\u5F69\u82B1", "utf-8")},
+        {"\u7530\u4E2D\u7F8E\u54B2", Words("\u7530\u4E2D\u7F8E\u54B2", "utf-8")},
+        {"\u4F50\u85E4\u82B1\u5B50", Words("\u4F50\u85E4\u82B1\u5B50", "utf-8")},
+        {"\u041D\u0430\u0442\u0430\u043B\u044C\u044F \u0418\u0432\u0430\u043D\u043E\u0432\u0430",
+         Words("\u041D\u0430\u0442\u0430\u043B\u044C\u044F \u0418\u0432\u0430\u043D\u043E\u0432\u0430", "utf-8")},
+        {"\u5C71\u7530\u3000\u592A\u90CE", Words("\u5C71\u7530\u3000\u592A\u90CE", "iso-2022-jp")},
+        {"\u77F3\u4E95\u5927\u8F14", Words("\u77F3\u4E95\u5927\u8F14", "iso-2022-jp")},
+        {"Ren\u00E9e Dupr\u00E9", "=?UTF-8?Q?Ren=C3=A9e_Dupr=C3=A9?="},
+        {"\u00C9lodie Br\u00FBl\u00E9", Words("\u00C9lodie Br\u00FBl\u00E9", "iso-8859-1")},
+    };
+    // The line the resources the tests load give ("STR#" 131, item 26).
+    const std::string line = " wrote:";
+    int n = 0;
+    for (const auto &c : names) {
+        SCOPED_TRACE(c.name + " as " + c.words);
+        TocSmr *smr = Letter("From: " + c.words + " <w" + std::to_string(++n) +
+                             "@x.example>\nTo: owner@example.org\nSubject: Hi\n");
+        ASSERT_NE(smr, nullptr);
+        WindowRef w = MessageCommand(smr, kReply);
+        ASSERT_NE(w, nullptr);
+        const std::string shown = ShownRuns(FleWegFndBid(WinWrtGet(w)->doc, kWegBody));
+        EXPECT_NE(shown.find("\r" + c.name + line + "\r"), std::string::npos) << shown;
+        const std::string sent = SendNow(w, sink_);
+        ASSERT_FALSE(sent.empty());
+        ReadMail mail;
+        ASSERT_TRUE(MailRead(sent, dir_.path(), &mail)) << mail["error"];
+        EXPECT_NE(mail["0 text"].find("\r\n" + c.name + line + "\r\n"), std::string::npos) << mail["0 text"];
+    }
+}
+
+// Names the program encodes itself reach readers exactly on every path
+// that writes one: a name the letter sent as one word longer than 75
+// characters (which is not sent again as it came), Greek with accents that
+// neither script holds, a name of two words; through Reply to All, Send
+// Again and a click on the address in the read window.  Each goes out in
+// one encoded word, so python3's policy.default and RFC 2047's reading
+// (decode_header, make_header) both read it whole, blanks and all; each
+// field shows the names decoded where a script holds them.
+TEST_P(ReplyBothSetUps, NamesTheProgramEncodesReadBackExactlyBothWays)
+{
+    REQUIRE_TOOL(test_common::kSystemPython);
+    ASSERT_NE(sink_.port(), 0u);
+    ASSERT_NE(global_pf2, nullptr);
+    const AddressHeadersShown headers;
+    const std::string longName = "\u0410\u043B\u0435\u043A\u0441\u0430\u043D\u0434\u0440\u0430 "
+                                 "\u041A\u043E\u043D\u0441\u0442\u0430\u043D\u0442\u0438\u043D\u043E\u0432\u043D\u0430 "
+                                 "\u0412\u0435\u043B\u0438\u043A\u043E\u0440\u0435\u0446\u043A\u0430\u044F-"
+                                 "\u041F\u0440\u0435\u043E\u0431\u0440\u0430\u0436\u0435\u043D\u0441\u043A\u0430\u044F";
+    const std::string greek = "\u0395\u03BB\u03AD\u03BD\u03B7 \u039A\u03C9\u03BD\u03C3\u03C4\u03B1\u03BD\u03C4"
+                              "\u03AF\u03BD\u03BF\u03C5";
+    const std::string anna = "\u0410\u043D\u043D\u0430 \u041A\u0430\u0440\u0435\u043D\u0438\u043D\u0430";
+    const std::string tag = GetParam() ? "ja" : "en";
+    const Mailboxes cc{{longName, "long" + tag + "@x.example"},
+                       {greek, "eleni" + tag + "@x.example"},
+                       {anna, "anna" + tag + "@x.example"}};
+    std::string line;
+    for (const auto &[name, address] : cc)
+        line += (line.empty() ? "" : ", ") + Trimmed(Python({"oneword", name, "utf-8"})) + " <" + address + ">";
+    ASSERT_GT(Trimmed(Python({"oneword", longName, "utf-8"})).size(), 75u);
+    TocSmr *smr = Letter("From: sender@x.example\nTo: owner@example.org\nCc: " + line + "\nSubject: Names\n");
+    ASSERT_NE(smr, nullptr);
+    // Both readings of a sent field give exactly the names.
+    const auto readsBack = [this](const std::string &sent, const std::string &field, const Mailboxes &want) {
+        SCOPED_TRACE(field);
+        EXPECT_EQ(SentField(sent, field), want) << sent;
+        const std::string decoded = test_common::FromHex(Trimmed(Python({"decoded", RawField(sent, field)})));
+        for (const auto &[name, address] : want)
+            EXPECT_NE(decoded.find(name + " <" + address + ">"), std::string::npos) << decoded << "\n" << sent;
+    };
+
+    {
+        SCOPED_TRACE("Reply to All");
+        WindowRef w = MessageCommand(smr, kReplyAll);
+        ASSERT_NE(w, nullptr);
+        TypeInto(w, FleWegFndBid(WinWrtGet(w)->doc, kWegBody), "Thanks.");
+        const std::string sent = SendNow(w, sink_);
+        ASSERT_FALSE(sent.empty());
+        readsBack(sent, "Cc", cc);
+    }
+    {
+        SCOPED_TRACE("Send Again");
+        WindowRef w = MessageCommand(smr, kSendAgain);
+        ASSERT_NE(w, nullptr);
+        // Shift_JIS holds the Cyrillic; the accented Greek stays one word.
+        const std::string shown = Shown(FleWegFndBid(WinWrtGet(w)->doc, kWegCc));
+        EXPECT_NE(shown.find(longName), std::string::npos) << shown;
+        EXPECT_NE(shown.find(anna), std::string::npos) << shown;
+        const std::string sent = SendNow(w, sink_);
+        ASSERT_FALSE(sent.empty());
+        readsBack(sent, "Cc", cc);
+    }
+    for (const auto &[name, address] : cc) {
+        SCOPED_TRACE("a click on " + address);
+        WindowRef reader = Reader(smr);
+        ASSERT_NE(reader, nullptr);
+        ASSERT_TRUE(ClickAddress(reader, address));
+        WindowRef w = FrontOfKind(kWinKndCmp);
+        ASSERT_NE(w, nullptr);
+        Weg *doc = WinWrtGet(w)->doc;
+        if (name != greek) {
+            EXPECT_EQ(Shown(FleWegFndBid(doc, kWegTo)), name + " <" + address + ">");
+        }
+        TypeInto(w, FleWegFndBid(doc, kWegSubject), "Hello");
+        TypeInto(w, FleWegFndBid(doc, kWegBody), "See you.");
+        const std::string sent = SendNow(w, sink_);
+        ASSERT_FALSE(sent.empty());
+        readsBack(sent, "To", {{name, address}});
     }
 }
 
