@@ -8,7 +8,8 @@
 // charsets give several characters for one byte), the
 // pane holds exactly the placards the record counts, each with a record
 // whose lengths lie inside its data and a real name ended inside its field,
-// the inserter never inserts more than it
+// the text Send Again takes is bounded alike, each placard's media type and
+// Content-ID are ones a header may hold, the inserter never inserts more than it
 // was given, and every clickable range lies in the text.
 #include <sanitizer/lsan_interface.h>
 
@@ -117,6 +118,12 @@ void CheckPane(const std::string &header, const std::string &original, UInt8 for
             std::abort();
         if (std::memchr(r->realName, 0, sizeof r->realName) == nullptr)
             std::abort();
+        // What a file made of the part says of it is a media type and a
+        // Content-ID as they may be written, or nothing.
+        if (std::memchr(r->mediaType, 0, sizeof r->mediaType) == nullptr ||
+            std::memchr(r->contentId, 0, sizeof r->contentId) == nullptr ||
+            (r->mediaType[0] && !MediaTypeIs(r->mediaType)) || (r->contentId[0] && !ContentIdIs(r->contentId)))
+            std::abort();
     }
     if (count != p.record->obj_cnt)
         std::abort();
@@ -198,6 +205,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (MalPar(header.data(), UInt32(header.size()), body.data(), UInt32(body.size()), out, nullptr, nullptr,
                (flags >> 2) & 1) == 0 &&
         GetHandleSize(out) > 8 * Size(body.size()))
+        std::abort();
+    DisposeHandle(out);
+    // The text alone, as Send Again takes it, is no more than the quote.
+    std::string again = original;
+    out = NewHandle(0);
+    if (!out)
+        return 0;
+    if (MalParTxt(header.data(), UInt32(header.size()), again.data(), UInt32(again.size()), out) == 0 &&
+        GetHandleSize(out) > 8 * Size(again.size()))
         std::abort();
     DisposeHandle(out);
 

@@ -167,6 +167,7 @@ SInt16 FleAliOwnDup(FleHfs *record, const FSSpec *copy)
         FSpGetMediaType(copy, &media, &charset);
         if (!media.empty() || !charset.empty())
             (void)FSpSetMediaType(&twin, media, charset);  // unkept, the type comes from the name as for any file
+        (void)FSpSetContentId(&twin, FSpGetContentId(copy));  // unkept, a page's picture is then only a file
     }
     FleHfs target{info.fdType, info.fdCreator, 0, twin};
     FSSpec alias{};

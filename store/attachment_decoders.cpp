@@ -291,7 +291,8 @@ void BhxByt(BhxDec *dec, UInt8 byte)
             // The length byte, then that many name bytes, then the version.
             dec->crc = CrcAdd(dec->crc, byte);
             if (dec->count == 0) {
-                if (byte > 62) {
+                // The format's names hold 1 to 63 bytes, as a Str63 does.
+                if (byte > 63) {
                     BhxAbt(dec);
                     return;
                 }

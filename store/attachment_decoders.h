@@ -93,14 +93,14 @@ struct BhxDec {
 void FleDecBhxBeg(BhxDec *dec, FSSpec *file, UInt8 desktop);
 void FleDecBhxPut(BhxDec *dec, const char *text, UInt32 length);
 // 0, or 1 after an error: a character outside the alphabet, a ':' inside the
-// data, a name over 62 bytes, a file or fork that cannot be made or written,
+// data, a name over 63 bytes, a file or fork that cannot be made or written,
 // or a text that ends before its closing ':' (all of which remove the file),
 // or a CRC that does not match (the file stays whole).
 [[nodiscard]] SInt16 FleDecBhxEnd(BhxDec *dec);
 
 // Decodes a BinHex 4.0 text into a new file; any text before the first ':'
-// is skipped.  The name is the text's, its folders taken off and shortened
-// as FleTmpGen does.  0 or 1 as FleDecBhxEnd; 1 with no file or no text.
+// is skipped.  The name is the text's, made a file's name as FleTmpGen does
+// (a '/' in it held by another character, a long one kept whole on disk).  0 or 1 as FleDecBhxEnd; 1 with no file or no text.
 [[nodiscard]] SInt16 FleDecBhx(FSSpec *file, const char *text, UInt32 length, UInt8 desktop);
 
 // The BinHex CRC (CRC-16, polynomial 0x1021, initial 0, the XMODEM CRC) of

@@ -443,19 +443,15 @@ std::string FleMsgWrdUtf(const std::string &value)
 // Keeps a UTF-8 name as the real form of the last name read: a NUL, CR or
 // LF in it would end it or split the line it is shown on, so each becomes a
 // blank, as in a decoded header.
-// A name made to fit kFleMsgFlnCap with its NUL.  One that is too long
-// loses its folders first (all up to the last '/' or ':', neither ever the
-// second byte of a two-byte character); if it still is, it is cut between
-// characters (of UTF-8, of Shift_JIS with twoByte, else of one byte each)
-// before its extension (from its last '.' that is not its first byte, when
-// at most 16 bytes follow it), which is kept.
+// A name made to fit kFleMsgFlnCap with its NUL.  One that is too long is
+// cut between characters (of UTF-8, of Shift_JIS with twoByte, else of one
+// byte each) before its extension (from its last '.' that is not its first
+// byte, when at most 16 bytes follow it), which is kept.  A '/' or ':' in
+// it is a character of the name like any other (a file made of it holds
+// another in its place).
 std::string FleMsgFlnFit(std::string name, bool utf8, bool twoByte)
 {
     const size_t cap = kFleMsgFlnCap - 1;
-    if (name.size() <= cap)
-        return name;
-    if (const size_t slash = name.find_last_of("/:"); slash != std::string::npos)
-        name.erase(0, slash + 1);
     if (name.size() <= cap)
         return name;
     const size_t dot = name.find_last_of('.');

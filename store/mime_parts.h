@@ -111,8 +111,8 @@ bool FleMsgFldVal(const char *header, SInt32 length, const char *name, bool last
 // (Shift_JIS in a Japanese set-up or for a Japanese charset, else Mac
 // Roman).  *creator and *type (when given) come from "mac-creator" and
 // "mac-type" (or "x-mac-...") when these hold exactly 8 hex digits, else
-// '????'.  A name longer than kFleMsgFlnCap holds loses its folders first,
-// then is cut before its extension, which it keeps.  Answers a static
+// '????'.  A name longer than kFleMsgFlnCap holds is cut before its
+// extension, which it keeps.  Answers a static
 // buffer that the next call overwrites, or NULL when there is no name.
 const char *FleMsgAnaPrtFln(const char *header, SInt32 length, OSType *creator, OSType *type);
 

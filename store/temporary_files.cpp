@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "foundation/dates_ids.h"
 #include "foundation/error_codes.h"
@@ -21,9 +22,9 @@ void FleTmpNamSaf(ConstStr255Param wanted, Str255 name)
     size_t n = 0;
     for (size_t i = 1; i <= wanted[0]; i++) {
         const UInt8 c = wanted[i];
-        if (c < 0x20 || c == 0x7F || c == ':' || c == '/')
+        if (c < 0x20 || c == 0x7F)
             continue;
-        name[++n] = c;
+        name[++n] = c == ':' || c == '/' ? UInt8(kFleTmpSep) : c;
     }
     name[0] = UInt8(n);
     bool blank = true;
@@ -56,7 +57,7 @@ std::string FleTmpNamFit(const std::string &name, size_t cap, bool utf8)
 void FleTmpNamCut(ConstStr255Param wanted, Str63 name)
 {
     size_t n = wanted[0];
-    if (n <= 28) {
+    if (n <= kFleTmpNamCut) {
         std::memcpy(name, wanted, n + 1);
         return;
     }
@@ -115,21 +116,17 @@ SInt32 FleTmpAtaFdrNew(SInt16 vRef, FSSpec *made = nullptr)
     return id;
 }
 
-// A name from mail in UTF-8 made a name of one file: of a path, its last
-// piece; without control bytes, ':' or '/'; a leading "._" loses its '.';
+// A name from mail in UTF-8 made a name of one file: without control
+// bytes, each ':' and '/' made kFleTmpSep; a leading "._" loses its '.';
 // cut between characters within the 255 bytes a file name holds.  Empty
 // for a name that names nothing.
 std::string FleTmpUtfSaf(const char *real)
 {
-    std::string leaf = real;
-    const size_t cut = leaf.find_last_of(":/");
-    if (cut != std::string::npos)
-        leaf.erase(0, cut + 1);
     std::string safe;
-    for (const char ch : leaf) {
+    for (const char ch : std::string_view(real)) {
         const UInt8 c = UInt8(ch);
         if (c >= 0x20 && c != 0x7F)
-            safe += ch;
+            safe += c == ':' || c == '/' ? kFleTmpSep : ch;
     }
     if (safe == "." || safe == ".." || safe.find_first_not_of(' ') == std::string::npos)
         return {};
@@ -198,19 +195,8 @@ SInt16 FleTmpMak(FSSpec *spec, OSType creator, OSType type, ConstStr255Param wan
     Str63 name;
     Str255 safe;
     safe[0] = 0;
-    if (wanted) {
-        // A name from mail that is a path ('/' or ':' between its pieces)
-        // gives its last piece.  Neither byte is ever the second of a
-        // Shift_JIS character, so a name in either script is cut alike.
-        size_t from = 1;
-        for (size_t i = 1; i <= wanted[0]; i++)
-            if (wanted[i] == ':' || wanted[i] == '/')
-                from = i + 1;
-        Str255 leaf;
-        leaf[0] = UInt8(wanted[0] + 1 - from);
-        std::memcpy(leaf + 1, wanted + from, leaf[0]);
-        FleTmpNamSaf(leaf, safe);
-    }
+    if (wanted)
+        FleTmpNamSaf(wanted, safe);
     if (safe[0] != 0) {
         FleTmpNamCut(safe, name);
     } else if (wanted && wanted[0] != 0) {
@@ -268,6 +254,13 @@ SInt16 FleTmpMak(FSSpec *spec, OSType creator, OSType type, ConstStr255Param wan
 SInt16 FleTmpGen(FSSpec *spec, OSType creator, OSType type, ConstStr255Param wanted, const char *suffix,
                  Boolean toDesktop, Boolean customIcon, const char *real)
 {
+    // A wanted name longer than a short name holds is kept whole on disk,
+    // as a real name in UTF-8 is.
+    std::string longName;
+    if (!real && wanted && wanted[0] > kFleTmpNamCut &&
+        files::ScriptTextToUtf8(std::string(reinterpret_cast<const char *>(wanted + 1), wanted[0]), FileNameScript(),
+                                longName))
+        real = longName.c_str();
     const std::string realSafe = real ? FleTmpUtfSaf(real) : std::string();
     const SInt16 made = FleTmpMak(spec, creator, type, wanted, suffix, toDesktop);
     if (made == 0 && !realSafe.empty())
@@ -279,8 +272,8 @@ SInt16 FleTmpGen(FSSpec *spec, OSType creator, OSType type, ConstStr255Param wan
 SInt16 FleTmpPut(FSSpec *spec, const void *data, long length, OSType creator, OSType type, ConstStr255Param wanted,
                  Boolean toDesktop, const char *suffix, const char *real)
 {
-    if (!data || length <= 0)
-        return 0;
+    if (length < 0 || (!data && length > 0))
+        return kErrCreate;
     SInt16 result = FleTmpGen(spec, creator, type, wanted, suffix ? suffix : ".tmp", toDesktop, 0, real);
     if (result)
         return result;
@@ -288,7 +281,7 @@ SInt16 FleTmpPut(FSSpec *spec, const void *data, long length, OSType creator, OS
     if (FSpOpenDF(spec, fsWrPerm, &ref) != noErr)
         return kErrCreate;
     long count = length;
-    OSErr err = FSWrite(ref, &count, data);
+    OSErr err = length > 0 ? FSWrite(ref, &count, data) : OSErr(noErr);
     if (err == noErr && count != length)
         err = ioErr;
     OSErr cerr = FSClose(ref);

@@ -19,12 +19,22 @@ enum : UInt8 {
     kTmpPlcOut = 3,
 };
 
+// What stands in a name from mail for each '/' and ':' in it, which would
+// make it a path: a character a file name holds, the name's other
+// characters kept.
+constexpr char kFleTmpSep = '_';
+
+// The longest name a file is made under before its real name is given it;
+// a longer one is then its real name on disk.
+constexpr size_t kFleTmpNamCut = 28;
+
 // Makes an empty file with a unique name and *spec naming it.  The folder is
 // the place's (toDesktop is one of the places; kErrNoDesktop when the
 // desktop cannot be found, the text "Desktop Folder" then left as alert
-// parameter).  The name is `wanted` (length-prefixed; of a path, its last
-// piece; made safe by FleTmpNamSaf and shortened to its first 18 bytes, "..", and its last 8 when
-// longer than 28 bytes) or, when NULL or empty, a temporary name ending with
+// parameter).  The name is `wanted` (length-prefixed, in the file names'
+// script; made safe by FleTmpNamSaf and shortened to its first 18 bytes,
+// "..", and its last 8 when longer than 28 bytes, its whole form then given
+// as the real name below) or, when NULL or empty, a temporary name ending with
 // `suffix` (TxtTmpGet); a wanted name that is no name at all ("..", a path
 // ending in '/') becomes "Attachment" and the suffix.  A creator or type of
 // '????' is replaced by what the name's extension maps to (FleShlIcfOst),
@@ -44,9 +54,9 @@ enum : UInt8 {
 [[nodiscard]] SInt16 FleTmpGen(FSSpec *spec, OSType creator, OSType type, ConstStr255Param wanted, const char *suffix,
                  Boolean toDesktop, Boolean customIcon, const char *real = nullptr);
 
-// Makes a temporary file holding `length` bytes of `data`: FleTmpGen with
-// the suffix (".tmp" when NULL) and the real name.
-// 0, also when data or length is 0 (nothing is made then); the code of
+// Makes a temporary file holding `length` bytes of `data` (an empty file
+// for a length of 0): FleTmpGen with the suffix (".tmp" when NULL) and the
+// real name.  0; kErrCreate for bytes of NULL data; the code of
 // FleTmpGen; kErrCreate when the file cannot be opened for writing; kErrWrite
 // when the data cannot be written, in which case the partial file is removed.
 [[nodiscard]] SInt16 FleTmpPut(FSSpec *spec, const void *data, long length, OSType creator, OSType type, ConstStr255Param wanted,
@@ -65,8 +75,9 @@ void FleTmpAtaFdrDel(const FSSpec *copy);
 // Deletes every file directly in "Temporary" (folders stay).  At quit.
 void FleTmpDelAll();
 
-// A wanted name made safe for a file of the folder: it loses ':' and '/',
-// NUL and control bytes, a leading "._" becomes "_", and "." and ".." and a
+// A wanted name made safe for a file of the folder: each ':' and '/' is
+// kFleTmpSep, it loses NUL and control bytes, a leading "._" becomes "_",
+// and "." and ".." and a
 // name of blanks alone become empty (a plain name is then used).  A name
 // never leaves its folder.
 void FleTmpNamSaf(ConstStr255Param wanted, Str255 name);

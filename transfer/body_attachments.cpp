@@ -1,6 +1,7 @@
 #include "transfer/body_attachments.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -78,10 +79,8 @@ size_t BodPrmCst(const std::string &bytes) { return BodPrmPct(bytes).size(); }
 
 [[nodiscard]] SInt16 BodAtaObj(OSType type, Handle data, void *ref);
 
-struct BodAtaWlk {
-    WindowRef window;
-    UInt32 encoding;
-};
+// The most of a page read for the "cid:" links it holds.
+constexpr size_t kBodRelPagMax = 4 << 20;
 
 }  // namespace
 
@@ -156,22 +155,20 @@ std::string ThrBodPrmNam(const char *key, const unsigned char *name)
 void ThrBodB64_get_datafork_type(OSType type, char *media)
 {
     if (FleIssImg(type, true))
-        std::snprintf(media, 64, "image/jpeg");
+        std::snprintf(media, kMediaTypeCap, "image/jpeg");
     else if (FleIssImg(type, false))
-        std::snprintf(media, 64, "image/%c%c%c%c", char(type >> 24), char(type >> 16), char(type >> 8), char(type));
+        std::snprintf(media, kMediaTypeCap, "image/%c%c%c%c", char(type >> 24), char(type >> 16), char(type >> 8),
+                      char(type));
     else
-        std::snprintf(media, 64, "application/octet-stream");
+        std::snprintf(media, kMediaTypeCap, "application/octet-stream");
 }
 
 void ThrBodB64_get_name_type(const unsigned char *name, char *media)
 {
     const std::string mime = MimeTypeOfName(std::string_view(reinterpret_cast<const char *>(name + 1), name[0]));
-    // A table's type is a token of printable ASCII; anything else is no type.
-    const bool usable =
-        !mime.empty() && mime.size() < 64 && mime.find('/') != std::string::npos &&
-        std::all_of(mime.begin(), mime.end(), [](char c) { return c > 0x20 && c < 0x7F && c != ';' && c != '"'; });
-    if (usable)
-        std::snprintf(media, 64, "%s", mime.c_str());
+    // A table's line may hold anything: only a media type is one.
+    if (MediaTypeIs(mime))
+        std::snprintf(media, kMediaTypeCap, "%s", mime.c_str());
 }
 
 namespace {
@@ -233,7 +230,7 @@ std::string ThrBodTxtCst(const FSSpec *file)
 
 }  // namespace
 
-SInt16 ThrBodB64(WindowRef window, const FSSpec *file, Boolean singleOnly)
+SInt16 ThrBodB64(WindowRef window, const FSSpec *file, Boolean singleOnly, Boolean root)
 {
     const SndMsg *msg = ThrSndMsg(window);
     if (!msg)
@@ -285,7 +282,7 @@ SInt16 ThrBodB64(WindowRef window, const FSSpec *file, Boolean singleOnly)
     // the one its file type gives, else (a file of no type) its name's.
     std::string kept, charset;
     FSpGetMediaType(file, &kept, &charset);
-    char media[64];
+    char media[kMediaTypeCap];
     ThrBodB64_get_datafork_type(type, media);
     if (!kept.empty()) {
         std::snprintf(media, sizeof media, "%s", kept.c_str());
@@ -304,11 +301,14 @@ SInt16 ThrBodB64(WindowRef window, const FSSpec *file, Boolean singleOnly)
         textCharset = charset.empty() ? ThrBodTxtCst(file) : charset;
     const std::string charsetPrm = textCharset.empty() ? "" : " ; charset=\"" + textCharset + "\"";
     const bool image = std::strncmp(media, "image/", 6) == 0;
-    const char *disposition = !appleDouble && image ? "inline" : "attachment";
+    const char *disposition = !appleDouble && (image || root) ? "inline" : "attachment";
+    // The id a page names the file by goes with it.
+    const std::string id = FSpGetContentId(file);
+    const std::string idLine = id.empty() ? std::string() : "Content-ID: <" + id + ">\r\n";
     const std::string head = (appleDouble ? std::string("--") + inner + "\r\n" : std::string()) +
                              "Content-Type: " + media + charsetPrm + " ;\r\n " + name + mac +
-                             "\r\nContent-Transfer-Encoding: base64\r\nContent-Disposition: " + disposition + " ; " +
-                             filename + "\r\n\r\n";
+                             "\r\nContent-Transfer-Encoding: base64\r\n" + idLine + "Content-Disposition: " +
+                             disposition + " ; " + filename + "\r\n\r\n";
     SInt16 err = BodSnd(window, head);
     Enc *enc = err ? nullptr : FleEncNew(nullptr, kEncB64Lin, global_b64);
     if (!err && !enc)
@@ -340,26 +340,101 @@ SInt16 ThrBodBhx(WindowRef window, FSSpec *file)
 
 namespace {
 
+// Each attached file of an element, its alias resolved, in text order.  An
+// alias that leads nowhere is reported with the alias file's name and ends
+// the walk with its code.
 SInt16 BodAtaObj(OSType type, Handle data, void *ref)
 {
     if (type != kWegObjHfs)
         return 0;
-    const auto *walk = static_cast<const BodAtaWlk *>(ref);
+    auto *files = static_cast<std::vector<BodFle> *>(ref);
     FleHfs record{};
-    FSSpec file{};
-    SInt16 err = FleHfsGet(data, &record) ? FleAliRso(&file, &record.fileSpec) : kErrRead;
+    BodFle one{};
+    SInt16 err = FleHfsGet(data, &record) ? FleAliRso(&one.file, &record.fileSpec) : kErrRead;
     if (err) {
         DlgInfNew(kDlgInfKndCau, err, record.fileSpec.name);
         return err;
     }
-    WinPgsTxtSetIdx(walk->window, 50, file.name);
-    if ((err = ThrBodBnd(walk->window, false)) != 0)
-        return err;
-    switch (walk->encoding) {
-    case kBodEncBhx: return ThrBodBhx(walk->window, &file);
-    case kBodEncB64: return ThrBodB64(walk->window, &file, true);
-    default: return ThrBodB64(walk->window, &file, false);
+    one.id = FSpGetContentId(&one.file);
+    std::string charset;
+    FSpGetMediaType(&one.file, &one.media, &charset);
+    files->push_back(std::move(one));
+    return 0;
+}
+
+// The start of a file, at most `cap` bytes; empty when it cannot be read.
+std::string BodFleTxt(const FSSpec *file, size_t cap)
+{
+    std::string text;
+    PavFio *in = PavFioOpn(file, kPavFioBufferSize, 0, 0, nullptr, nullptr);
+    for (UInt8 byte; in && text.size() < cap && PavFioGtc(in, &byte) == noErr;)
+        text += char(byte);
+    if (in)
+        (void)PavFioCls(in);  // a read stream: nothing to lose
+    return text;
+}
+
+// Whether the page names the id by a "cid:" link ("cid:" in either case).
+bool BodPagCid(const std::string &page, const std::string &id)
+{
+    for (size_t at = page.find(id); at != std::string::npos; at = page.find(id, at + 1))
+        if (at >= 4 && std::tolower(static_cast<unsigned char>(page[at - 4])) == 'c' &&
+            std::tolower(static_cast<unsigned char>(page[at - 3])) == 'i' &&
+            std::tolower(static_cast<unsigned char>(page[at - 2])) == 'd' && page[at - 1] == ':')
+            return true;
+    return false;
+}
+
+}  // namespace
+
+std::vector<bool> ThrBodRelGrp(const std::vector<BodFle> &files, const std::vector<std::string> &pages)
+{
+    std::vector<bool> group(files.size(), false);
+    for (size_t i = 0; i < files.size() && i < pages.size(); i++) {
+        if (files[i].media != "text/html")
+            continue;
+        for (size_t j = 0; j < files.size(); j++)
+            if (j != i && !files[j].id.empty() && BodPagCid(pages[i], files[j].id))
+                group[i] = group[j] = true;
     }
+    return group;
+}
+
+namespace {
+
+// One file as its part (after its boundary line), in the body's encoding;
+// `root` for the page that opens a related group.
+[[nodiscard]] SInt16 BodAtaSnd(WindowRef window, const BodFle &one, UInt32 encoding, Boolean root)
+{
+    WinPgsTxtSetIdx(window, 50, one.file.name);
+    switch (encoding) {
+    case kBodEncBhx: return ThrBodBhx(window, const_cast<FSSpec *>(&one.file));
+    case kBodEncB64: return ThrBodB64(window, &one.file, true, root);
+    default: return ThrBodB64(window, &one.file, false, root);
+    }
+}
+
+// The pages and the files their "cid:" links name, as one multipart/related
+// part that a page opens: a reader finds the pictures in it by their ids.
+// Its members go as base64 whatever the body's encoding: a page and its
+// pictures have no Macintosh forks to keep.
+[[nodiscard]] SInt16 BodRelSnd(WindowRef window, const std::vector<BodFle> &files, const std::vector<bool> &group)
+{
+    const SndMsg *msg = ThrSndMsg(window);
+    if (!msg)
+        return 0;
+    const std::string inner = std::string("R_") + msg->boundary;
+    SInt16 err = BodSnd(window, "Content-Type: multipart/related ; type=\"text/html\" ;\r\n boundary=\"" + inner +
+                                    "\"\r\n\r\n");
+    // The pages first: the first part of a related group is its root.
+    for (const bool pages : {true, false})
+        for (size_t i = 0; i < files.size() && !err; i++)
+            if (group[i] && (files[i].media == "text/html") == pages) {
+                err = BodSnd(window, "--" + inner + "\r\n");
+                if (!err)
+                    err = BodAtaSnd(window, files[i], kBodEncB64, pages);
+            }
+    return err ? err : BodSnd(window, "--" + inner + "--\r\n");
 }
 
 }  // namespace
@@ -370,12 +445,6 @@ Boolean ThrCmdSndHasAta(const WegEmt *body, const WegEmt *footer)
     return FleWegObjWlk(body, any, nullptr) || FleWegObjWlk(footer, any, nullptr);
 }
 
-SInt16 ThrCmdSndSmtBodObj_weg(WindowRef window, const WegEmt *element, UInt32 encoding)
-{
-    BodAtaWlk walk{window, encoding};
-    return FleWegObjWlk(element, BodAtaObj, &walk);
-}
-
 SInt16 ThrCmdSndSmtBodObj(WindowRef window, const WegEmt *body, const WegEmt *footer)
 {
     const SndMsg *msg = ThrSndMsg(window);
@@ -384,7 +453,26 @@ SInt16 ThrCmdSndSmtBodObj(WindowRef window, const WegEmt *body, const WegEmt *fo
     UInt32 encoding = body ? FleWegOptEncGet(body) : kBodEncApd;
     if (encoding > kBodEncB64)
         encoding = kBodEncApd;
-    if (SInt16 err = ThrCmdSndSmtBodObj_weg(window, body, encoding))
-        return err;
-    return ThrCmdSndSmtBodObj_weg(window, footer, encoding);
+    std::vector<BodFle> files;
+    for (const WegEmt *element : {body, footer})
+        if (SInt16 err = FleWegObjWlk(element, BodAtaObj, &files))
+            return err;
+    // The pages among them are read for the ids they name.
+    std::vector<std::string> pages(files.size());
+    for (size_t i = 0; i < files.size(); i++)
+        if (files[i].media == "text/html")
+            pages[i] = BodFleTxt(&files[i].file, kBodRelPagMax);
+    const std::vector<bool> group = ThrBodRelGrp(files, pages);
+    bool grouped = false;
+    for (size_t i = 0; i < files.size(); i++) {
+        if (group[i] && grouped)
+            continue;
+        if (SInt16 err = ThrBodBnd(window, false))
+            return err;
+        const SInt16 err = group[i] ? BodRelSnd(window, files, group) : BodAtaSnd(window, files[i], encoding, false);
+        if (err)
+            return err;
+        grouped = grouped || group[i];
+    }
+    return 0;
 }

@@ -10,11 +10,15 @@
 // that keep the header lines short.  The media type is the one kept beside
 // the file (a forwarded part's own), else the one its file type gives, or for
 // a file of no type its name's; a text says its charset (the one kept beside it, else US-ASCII or
-// UTF-8 when its bytes are that, else none).
+// UTF-8 when its bytes are that, else none).  A file that went under a
+// Content-ID goes under it again, and a page with the pictures its "cid:"
+// links name goes as one multipart/related part.
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "platform/files/file_media.h"
 #include "platform/files/files.h"
 #include "platform/windows/windows.h"
 #include "store/composed_documents.h"
@@ -36,27 +40,44 @@ std::string ThrBodPrmNamUtf(const char *key, const std::string &utf8);
 
 // The media type of a data fork by its file type: "image/jpeg" for the JPEG
 // types, "image/" and the four characters for the other picture types,
-// "application/octet-stream" for the rest.  `media` holds 64 bytes.
+// "application/octet-stream" for the rest.  `media` holds kMediaTypeCap bytes.
 void ThrBodB64_get_datafork_type(OSType type, char *media);
 // The media type of a file that has no file type (a file of the Linux file
 // system): what the system's MIME table gives its name's extension; `media`
-// (64 bytes) is left as it is when the table knows none.
+// (kMediaTypeCap bytes) is left as it is when the table knows none.
 void ThrBodB64_get_name_type(const unsigned char *name, char *media);
 
 // One file as a base64 part, or (unless singleOnly) as AppleDouble when it
-// has a resource fork.  0, kErrOpenRead when a fork cannot be opened (the file's name
-// as the alert parameter), kErrRead, kErrMemory or the network's code.
-[[nodiscard]] SInt16 ThrBodB64(WindowRef window, const FSSpec *file, Boolean singleOnly);
+// has a resource fork; with the Content-ID kept beside it (FSpGetContentId),
+// and inline when it is a picture or `root` (the page a related group
+// opens).  0, kErrOpenRead when a fork cannot be opened (the file's name as
+// the alert parameter), kErrRead, kErrMemory or the network's code.
+[[nodiscard]] SInt16 ThrBodB64(WindowRef window, const FSSpec *file, Boolean singleOnly, Boolean root = false);
 // One file as a BinHex part.  0, kErrOpenRead, kErrRead, kErrMemory or the network's code.
 [[nodiscard]] SInt16 ThrBodBhx(WindowRef window, FSSpec *file);
 
 // Whether the body or the footer holds an attached file (an empty one
 // counts): such a message is multipart.
 Boolean ThrCmdSndHasAta(const WegEmt *body, const WegEmt *footer);
-// The parts of the element's attached files, in text order, each after a
-// boundary line.  An alias that leads nowhere is shown with the alias file's
-// name and ends the message with its code.
-[[nodiscard]] SInt16 ThrCmdSndSmtBodObj_weg(WindowRef window, const WegEmt *element, UInt32 encoding);
-// The parts of the body's and then the footer's attached files, with the
-// body's encoding; nothing unless the message is multipart.
+// An attached file as the send reads it: where its alias leads, and the
+// media type and Content-ID kept beside it.
+struct BodFle {
+    FSSpec file;
+    std::string media;
+    std::string id;
+};
+
+// Which files make one related group: each HTML page (text/html) whose
+// bytes (`pages`, by the same index; empty for the others) name another
+// file's Content-ID by a "cid:" link, and the files it names.  All false
+// when no page names any.
+std::vector<bool> ThrBodRelGrp(const std::vector<BodFle> &files, const std::vector<std::string> &pages);
+
+// The parts of the body's and then the footer's attached files, in text
+// order, each after a boundary line, with the body's encoding; nothing
+// unless the message is multipart.  A related group (ThrBodRelGrp) goes as
+// one multipart/related part where its first file stands, its pages first,
+// its members in base64.  An alias that leads nowhere is shown with the
+// alias file's name and ends the message with its code, before any part
+// is sent.
 [[nodiscard]] SInt16 ThrCmdSndSmtBodObj(WindowRef window, const WegEmt *body, const WegEmt *footer);

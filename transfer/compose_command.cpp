@@ -20,6 +20,7 @@
 #include "store/toc_lookups.h"
 #include "transfer/compose_window_hooks.h"
 #include "transfer/forward_attachments.h"
+#include "transfer/send_again.h"
 
 namespace {
 
@@ -191,6 +192,9 @@ SInt16 CmdCmpGen(Weg *doc, TocSmr *source, SInt16 kind, const char *address, Han
             err = FleWegNewSagDrf(doc, source);
         } else {
             err = FleWegNewSagNml(doc, source);
+            // A message of parts goes again as its text and its files.
+            if (!err)
+                err = CmdCmpSagPrt(doc, source);
             if (WegEmt *body = err ? nullptr : FleWegFndBid(doc, kWegBody)) {
                 FleWegOptClmSet(body, 72);
                 FleWegOptSizSet(body, 0);

@@ -2,6 +2,8 @@
 #include "transfer/forward_attachments.h"
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "foundation/error_codes.h"
 #include "platform/memory/memory.h"
@@ -20,7 +22,17 @@ struct FwdAtaWlk {
     WegEmt *body;
     Str255 failed;  // the name of the first part that made no file
     bool anyFailed;
+    bool whole;                                   // a part that makes no file ends the walk
+    std::vector<std::pair<FSSpec, FSSpec>> made;  // each copy and its alias file
 };
+
+// A copy and its alias file taken out again.
+void CmdCmpFwdAtaDel(FSSpec *alias, FSSpec *file)
+{
+    (void)FSpDelete(alias);  // a stray alias file only takes room; the error is answered
+    (void)FSpDelete(file);   // a copy never attached only takes room; the error is answered
+    FleTmpAtaFdrDel(file);
+}
 
 // One part: its file in "Attachments", an alias to it, the object.
 [[nodiscard]] SInt16 CmdCmpFwdAtaOne(const char *data, UInt32 length, const WeeCts *record, void *ref)
@@ -28,12 +40,11 @@ struct FwdAtaWlk {
     auto *walk = static_cast<FwdAtaWlk *>(ref);
     FSSpec file{};
     if (!WeeExpPrt(data, length, record, kTmpPlcAta, &file)) {
-        // An empty part makes no file and loses nothing.
-        if (record->bodyLength > 0 && !walk->anyFailed) {
+        if (!walk->anyFailed) {
             walk->anyFailed = true;
             std::memcpy(walk->failed, record->fileName, size_t(record->fileName[0]) + 1);
         }
-        return 0;
+        return walk->whole ? SInt16(kErrCreate) : SInt16(0);
     }
     FInfo info{};
     (void)FSpGetFInfo(&file, &info);  // unknown Finder information is sent as none
@@ -57,16 +68,16 @@ struct FwdAtaWlk {
     if (err) {
         if (object)
             DisposeHandle(object);
-        (void)FSpDelete(&alias);  // a stray alias file only takes room; the error is answered
-        (void)FSpDelete(&file);  // a copy never attached only takes room; the error is answered
-        FleTmpAtaFdrDel(&file);
+        CmdCmpFwdAtaDel(&alias, &file);
+    } else {
+        walk->made.emplace_back(alias, file);
     }
     return err;
 }
 
 }  // namespace
 
-SInt16 CmdCmpFwdAta(Weg *doc, const TocSmr *source)
+SInt16 CmdCmpFwdAta(Weg *doc, const TocSmr *source, bool whole)
 {
     WegEmt *body = doc && source ? FleWegFndBid(doc, kWegBody) : nullptr;
     if (!body)
@@ -81,10 +92,19 @@ SInt16 CmdCmpFwdAta(Weg *doc, const TocSmr *source)
     UInt32 length = UInt32(GetHandleSize(text));
     if (length > 0 && (*text)[length - 1] == 0)
         length--;
-    FwdAtaWlk walk{body, {0}, false};
+    FwdAtaWlk walk{body, {0}, false, whole, {}};
     err = MalParAta(*header, UInt32(GetHandleSize(header)), *text, length, CmdCmpFwdAtaOne, &walk);
     DisposeHandle(header);
     DisposeHandle(text);
+    if (whole && err) {
+        // Nothing goes short of a file: the copies made go again (the
+        // caller drops the document and its objects).
+        for (auto &[alias, file] : walk.made)
+            CmdCmpFwdAtaDel(&alias, &file);
+        if (walk.anyFailed)
+            DlgInfSetPrmStr(walk.failed);
+        return err;
+    }
     if (!err && walk.anyFailed)
         DlgInfNew(kDlgInfKndCau, kErrCreate, walk.failed[0] ? walk.failed : nullptr);
     return err;

@@ -15,6 +15,8 @@
 // Adds the message's attachments to the body of the document.  A part that
 // cannot be decoded into a file is left out and the first such part is
 // reported (its name as parameter) once the others are in; 0 then too.
-// 0, kErrMessageRead, kErrMemory, or the code of an alias file that could
-// not be made.
-[[nodiscard]] SInt16 CmdCmpFwdAta(Weg *doc, const TocSmr *source);
+// With `whole`, such a part instead takes every file and object this call
+// made out again and answers kErrCreate, its name left as the alert's
+// parameter for the caller's report.  0, kErrMessageRead, kErrMemory, or
+// the code of an alias file that could not be made.
+[[nodiscard]] SInt16 CmdCmpFwdAta(Weg *doc, const TocSmr *source, bool whole = false);

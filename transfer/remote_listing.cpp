@@ -280,9 +280,17 @@ void ThrCmdAsyRcvRmtInt_ana(RmtSmr *row, UdlEnt *entry, const char *text)
         return;
     bool japanese = false;
     const std::vector<std::string> shown = RmtBdyTxt(header, lines, &japanese);
-    for (size_t i = 0; i < shown.size() && i < size_t(kRmtShwLin); i++)
-        if (!shown[i].empty())
-            ThrCmdAsyRcvRmtInt_ana_cat(row, shown[i].c_str());
+    // The lines read on as a reader reads them: one after the other, a
+    // blank between two.
+    bool first = true;
+    for (size_t i = 0; i < shown.size() && i < size_t(kRmtShwLin); i++) {
+        if (shown[i].empty())
+            continue;
+        if (!first)
+            ThrCmdAsyRcvRmtInt_ana_cat(row, " ");
+        ThrCmdAsyRcvRmtInt_ana_cat(row, shown[i].c_str());
+        first = false;
+    }
     ThrCmdAsyRcvRmtInt_ana_cat(row, "...");
     if (japanese)
         row->japanese |= kRmtJpnBdy;

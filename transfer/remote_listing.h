@@ -14,7 +14,7 @@ struct RmtSmr {
     SInt32 zone;    // what turns the date into universal time
     char *from;     // the From header's value (owned) or NULL
     char *subject;  // the Subject header's value (owned) or NULL
-    char *body;     // the first body lines joined, then "..." (owned) or NULL
+    char *body;     // the first body lines joined by blanks, then "..." (owned) or NULL
     UInt8 postPet;  // multipart and written by PostPet
     // Which texts are Shift_JIS (drawn in the Japanese face in a Roman
     // set-up): kRmtJpnFrm, kRmtJpnSbj, kRmtJpnBdy.

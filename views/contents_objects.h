@@ -6,6 +6,7 @@
 // as a promise that is kept by decoding the part when a receiver asks.
 #pragma once
 
+#include "platform/files/file_media.h"
 #include "platform/quickdraw/qd_types.h"
 #include "platform/text_engine/text_engine.h"
 #include "store/mime_parts.h"
@@ -30,8 +31,11 @@ struct WeeCts {
     // What the part's own header says, for the files made of it: its media
     // type ("image/png", lower case) and its charset parameter, as they
     // stand; empty when it says none.
-    char mediaType[64];
+    char mediaType[kMediaTypeCap];
     char charsetName[41];
+    // Its Content-ID without the angle brackets (a page's "cid:" names the
+    // part by it), empty when it has none.
+    char contentId[kContentIdCap];
     // 0, or the body is no longer the part's bytes but the store's own text
     // in charsetName's place (the store converts a message in a Japanese or
     // other charset as it comes in): kChsTgtMac + 1 for Mac Roman,

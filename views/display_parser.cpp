@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "foundation/charset_text.h"
 #include "foundation/error_codes.h"
@@ -14,6 +15,7 @@
 #include "foundation/pascal_strings.h"
 #include "foundation/text_utils.h"
 #include "foundation/user_text.h"
+#include "platform/files/file_media.h"
 #include "views/body_insertion.h"
 #include "shell/read_window_record.h"
 #include "platform/system/system.h"
@@ -96,10 +98,27 @@ struct MalCtx {
     MalParShwFnc shown = nullptr;  // without a window: takes what the window would show
     void *shownRef = nullptr;
     UInt8 keptJapanese = 0;  // the store keeps the message's own text in Shift_JIS
+    bool textOnly = false;   // without a window: the text alone, no file quoted as text
     bool afterLabel = false;  // the last piece shown was a placard's label
 };
 
 [[nodiscard]] SInt16 MalParPrt(MalPrt &part, MalCtx &ctx, int depth);
+
+// The body of a part that becomes a file, as the part holds it.  Base64 and
+// uuencoded text, and a BinHex or AppleDouble wrapping (read by their own
+// decoders), have no line ends of their own: the CRs around them go.  A body
+// that is its own bytes (7bit, 8bit, binary, quoted-printable) keeps its
+// first and last line ends; only the one before the next delimiter goes,
+// which belongs to the delimiter.
+void MalParFleBod(MalPrt &part)
+{
+    const bool wrapped = part.kind == kCtsMltDbl || part.kind == kCtsAppHqx || part.encoding == kTrsB64 ||
+                         part.encoding == kTrsUue;
+    if (wrapped)
+        MalPar_fit_bod(&part.body, &part.bodyLength, &part.headerLength);
+    else if (!part.top && part.bodyLength > 0 && part.body[part.bodyLength - 1] == '\r')
+        part.bodyLength--;
+}
 
 // The store's look-up answers 0 both without a Content-Type and for a media
 // type of no row.  The display tells them apart: a type/subtype of no row is
@@ -138,10 +157,11 @@ void ReadCodes(MalPrt &part, const char *header, UInt32 length)
 }
 
 // The media type the header's last Content-Type field names, lower case,
-// into `media` (empty when there is none or it is no type/subtype token).
-// Only the field itself counts, never the words "content-type:" inside
-// another field's value or a longer field name.
-void MalParMedTyp(const char *header, UInt32 length, char media[64])
+// into `media` (empty when there is none or it is no type/subtype of the
+// lengths and characters a media type may have).  Only the field itself
+// counts, never the words "content-type:" inside another field's value or a
+// longer field name.
+void MalParMedTyp(const char *header, UInt32 length, char media[kMediaTypeCap])
 {
     media[0] = 0;
     const char *field;
@@ -154,17 +174,17 @@ void MalParMedTyp(const char *header, UInt32 length, char media[64])
            (header[value] == ' ' || header[value] == '\t' || header[value] == '\r' || header[value] == '\n'))
         value++;
     size_t n = 0;
-    bool slash = false;
     for (SInt32 at = value; at < end; at++) {
         const unsigned char c = static_cast<unsigned char>(header[at]);
         if (c == ';' || c <= 0x20 || c >= 0x7F)
             break;
-        if (n == 63 || c == '"' || c == '\\')
+        if (n == kMediaTypeCap - 1) {
+            media[0] = 0;
             return;
-        slash = slash || c == '/';
+        }
         media[n++] = char(std::tolower(c));
     }
-    media[slash ? n : 0] = 0;
+    media[MediaTypeIs(std::string_view(media, n)) ? n : 0] = 0;
 }
 
 // Whether the body of a message that is one HTML text is the store's text of
@@ -197,9 +217,32 @@ bool MalParHtmOld(const MalPrt &part)
     return false;
 }
 
-// What a file made of the part says of it: its media type and charset.
+// The id the header's first Content-ID field gives, without its angle
+// brackets, into `id` (empty when there is none or it is no such id).
+void MalParCid(const char *header, UInt32 length, char id[kContentIdCap])
+{
+    id[0] = 0;
+    const char *field;
+    const char *fieldEnd;
+    if (!FleMsgFldVal(header, SInt32(length), "content-id", false, &field, &fieldEnd))
+        return;
+    std::string_view value(field, size_t(fieldEnd - field));
+    const size_t open = value.find('<');
+    const size_t close = open == std::string_view::npos ? open : value.find('>', open);
+    if (close == std::string_view::npos)
+        return;
+    value = value.substr(open + 1, close - open - 1);
+    if (!ContentIdIs(value))
+        return;
+    std::memcpy(id, value.data(), value.size());
+    id[value.size()] = 0;
+}
+
+// What a file made of the part says of it: its media type, charset and
+// Content-ID.
 void MalParMedRec(const MalPrt &part, WeeCts *record)
 {
+    MalParCid(part.header, part.fieldsLength, record->contentId);
     MalParMedTyp(part.header, part.fieldsLength, record->mediaType);
     FleMsgAnaPrtCst(part.header, SInt32(part.fieldsLength), 0, record->charsetName);
     record->storeLines = part.top || part.encoding != kTrsB64;
@@ -411,8 +454,8 @@ bool MalParIssJpn(const MalPrt &part, const char *text, SInt32 length);
 {
     if (!ctx.window && !ctx.sink && !ctx.shown)
         return 0;
-    MalPar_fit_bod(&part.body, &part.bodyLength, &part.headerLength);
-    if (part.bodyLength == 0)
+    MalParFleBod(part);
+    if (part.bodyLength == 0 && !part.fileName)
         return 0;
     PicHandle picture = nullptr;
     if (ctx.window && part.encoding == kTrsB64 && !PicturesOff()) {
@@ -457,12 +500,13 @@ bool MalParIssJpn(const MalPrt &part, const char *text, SInt32 length)
             part.bodyLength = UInt32(MimDecB64(part.body, part.body, SInt32(part.bodyLength)));
             break;
         case kTrsQup:
-            // A file's last line end is its own: of a file only the line
-            // end before the delimiter goes, of a shown text every CR around it.
-            if (!(part.fileName && !part.inl))
+            // A file's (and a page's) last line end is its own: of a file
+            // only the line end before the delimiter goes, of a shown text
+            // every CR around it.
+            if (html || attached)
+                MalParFleBod(part);
+            else
                 MalPar_fit_bod(&part.body, &part.bodyLength, &part.headerLength);
-            else if (part.bodyLength > 0 && part.body[part.bodyLength - 1] == '\r')
-                part.bodyLength--;
             part.bodyLength = UInt32(QupDec(part.body, SInt32(part.bodyLength)));
             break;
         case kTrsUue: MalPar_fit_bod(&part.body, &part.bodyLength, &part.headerLength); break;
@@ -505,7 +549,7 @@ bool MalParIssJpn(const MalPrt &part, const char *text, SInt32 length)
     if (!ctx.window) {
         if (ctx.sink && (html || attached))
             return MalParPrt_attach(part, ctx, nullptr, html);
-        return htmlKind ? 0 : TxtHdlCat(ctx.out, text, textLength);
+        return htmlKind || (ctx.textOnly && attached) ? 0 : TxtHdlCat(ctx.out, text, textLength);
     }
     if (html || attached)
         return MalParPrt_attach(part, ctx, nullptr, html);
@@ -656,8 +700,8 @@ bool MalParMsgOpn(const MalPrt &part)
     case kCtsVid:
         if (!ctx.window && !ctx.sink && !ctx.shown)
             return 0;
-        MalPar_fit_bod(&part.body, &part.bodyLength, &part.headerLength);
-        if (part.bodyLength == 0)
+        MalParFleBod(part);
+        if (part.bodyLength == 0 && !part.fileName)
             return 0;
         return MalParPrt_attach(part, ctx, nullptr, 0);
     default:
@@ -745,6 +789,18 @@ SInt16 MalPar(const char *header, UInt32 headerLength, char *body, UInt32 bodyLe
         WEObjectReference obj = nullptr;
         ctx.cursor = WEFindNextObject(-1, &obj, we);
     }
+    return MalParPrt(part, ctx, 0);
+}
+
+SInt16 MalParTxt(const char *header, UInt32 headerLength, char *body, UInt32 bodyLength, Handle out)
+{
+    if (!header || !body || !out)
+        return 0;
+    MalCtx ctx;
+    ctx.out = out;
+    ctx.textOnly = true;
+    MalPrt part;
+    MalParTop(part, header, headerLength, body, bodyLength);
     return MalParPrt(part, ctx, 0);
 }
 

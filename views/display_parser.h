@@ -34,6 +34,12 @@ constexpr int kMalParDptMax = 64;
 [[nodiscard]] SInt16 MalPar(const char *header, UInt32 headerLength, char *body, UInt32 bodyLength, Handle out,
                             WindowRef window, WEReference we, UInt8 forcePlain);
 
+// The text a reader sees of a message as text, appended to `out`: its text
+// parts (HTML left out) converted as MalPar appends them without a window,
+// but no file attached by name, which MalParAta hands on as a file.  The
+// body is decoded in place as for MalPar.  0, or kErrMemory.
+[[nodiscard]] SInt16 MalParTxt(const char *header, UInt32 headerLength, char *body, UInt32 bodyLength, Handle out);
+
 // What a forward carries of a message: each part a read window shows as a
 // placard (attachments, named parts, pictures, HTML texts) is handed
 // to `sink` with its raw data, as the placard's object would hold it (the

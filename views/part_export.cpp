@@ -10,8 +10,10 @@
 #include "foundation/error_codes.h"
 #include "foundation/memory_utils.h"
 #include "foundation/mime_codecs.h"
+#include "foundation/pascal_strings.h"
 #include "views/display_parser.h"
 #include "platform/files/file_media.h"
+#include "platform/files/folder_paths.h"
 #include "platform/memory/memory.h"
 #include "platform/services/mime_table.h"
 #include "shell/cursor_region.h"
@@ -20,12 +22,16 @@
 #include "store/attachment_decoders.h"
 #include "store/header_conversion.h"
 #include "store/mime_parts.h"
+#include "store/name_reports.h"
+#include "store/store_reports.h"
 #include "store/temporary_files.h"
 
 namespace {
 
 constexpr OSType kUnknown = FOUR_CHAR_CODE("????");
 constexpr OSType kText = FOUR_CHAR_CODE("TEXT");
+// The name of a part that has none, before its extension.
+constexpr const char *kWeeExpPlain = "Attachment";
 
 // The object's part, checked: the record's lengths lie inside the data.
 struct Part {
@@ -34,6 +40,8 @@ struct Part {
     const WeeCts *rec = nullptr;
     const char *body = nullptr;
     UInt32 bodyLength = 0;
+    // Why the file was not written: the code of its making, else 0.
+    mutable SInt16 err = 0;
 };
 
 [[nodiscard]] bool PartGet(const char *data, UInt32 size, const WeeCts *rec, Part *part)
@@ -80,27 +88,39 @@ std::string WeeExp_suffix(const char *data, UInt32 size, const WeeCts *rec)
 
 [[nodiscard]] bool Put(FSSpec *spec, const void *bytes, UInt32 length, OSType creator, OSType type, const Part &p, UInt8 toDesktop)
 {
-    if (!bytes || length == 0)
+    if (!bytes && length > 0)
         return false;
     const std::string suffix = WeeExp_suffix(p.data, p.size, p.rec);
     // A name the set-up's script cannot hold is written as the sender gave it.
     const char *real = p.rec->realName[0] ? p.rec->realName : nullptr;
-    return FleTmpPut(spec, bytes, long(length), creator, type, p.rec->fileName, toDesktop, suffix.c_str(), real) == 0;
+    // A part without a name (a page, a picture) goes under a plain one, with
+    // the extension its type has: the name it is opened and sent under.
+    Str255 plain;
+    PavMscC2P(plain, (std::string(kWeeExpPlain) + suffix).c_str());
+    const unsigned char *wanted = p.rec->fileName[0] ? p.rec->fileName : plain;
+    p.err = FleTmpPut(spec, bytes, long(length), creator, type, wanted, toDesktop, suffix.c_str(), real);
+    return p.err == 0;
 }
 
-// A copy of the body decoded in place by `decode`, written when not empty.
-[[nodiscard]] bool PutDecoded(FSSpec *spec, const Part &p, UInt8 toDesktop, SInt32 (*decode)(char *, SInt32))
+// The body as the wire gave it: where the body is the store's text (its
+// line ends CR), each line end is this system's LF, as a CR LF is made when a
+// file comes through a mail program; a body the walk decoded from base64 is
+// the file's bytes already.
+std::string WeeExp_wire(const Part &p)
 {
-    if (p.bodyLength == 0)
-        return false;
-    char *buf = static_cast<char *>(std::malloc(p.bodyLength));
-    if (!buf)
-        return false;
-    std::memcpy(buf, p.body, p.bodyLength);
-    SInt32 n = decode(buf, SInt32(p.bodyLength));
-    bool ok = n > 0 && Put(spec, buf, UInt32(n), p.rec->creator, p.rec->type, p, toDesktop);
-    std::free(buf);
-    return ok;
+    std::string bytes(p.body, p.bodyLength);
+    if (p.rec->storeLines)
+        std::replace(bytes.begin(), bytes.end(), '\r', '\n');
+    return bytes;
+}
+
+// Encoded bytes of the body decoded by `decode` (in place; it answers the
+// new length) and written, an empty result as an empty file.
+[[nodiscard]] bool PutDecoded(FSSpec *spec, const Part &p, std::string bytes, UInt8 toDesktop,
+                              SInt32 (*decode)(char *, SInt32))
+{
+    const SInt32 n = bytes.empty() ? 0 : decode(bytes.data(), SInt32(bytes.size()));
+    return n >= 0 && Put(spec, bytes.data(), UInt32(n), p.rec->creator, p.rec->type, p, toDesktop);
 }
 
 // One sub-part of an AppleDouble part, base64-decoded: its bytes, or an empty
@@ -183,7 +203,7 @@ void WeeExp_html_meta(std::string *html, const std::string &charset)
     OSType type = p.rec->type == kUnknown ? kText : p.rec->type;
     if (UInt32(p.body - p.data) + p.bodyLength > p.size)
         return false;
-    std::string bytes(p.body, p.bodyLength);
+    std::string bytes = WeeExp_wire(p);
     const std::string charset = WeeExp_charset(p.rec);
     if (p.rec->storeText) {
         std::string back;
@@ -192,8 +212,6 @@ void WeeExp_html_meta(std::string *html, const std::string &charset)
             ChsCnvBck("UTF-8", 5, source, bytes.data(), bytes.size(), &back))
             bytes = std::move(back);
     }
-    if (p.rec->storeLines)
-        std::replace(bytes.begin(), bytes.end(), '\r', '\n');
     if (p.rec->kind == kCtsTxtHtm && p.rec->html && place != kTmpPlcAta)
         WeeExp_html_meta(&bytes, charset);
     return Put(spec, bytes.data(), UInt32(bytes.size()), creator, type, p, place);
@@ -201,24 +219,27 @@ void WeeExp_html_meta(std::string *html, const std::string &charset)
 
 [[nodiscard]] bool WeeExp_misc_base64(FSSpec *spec, const Part &p, UInt8 toDesktop)
 {
-    if (p.bodyLength == 0)
-        return false;
-    char *buf = static_cast<char *>(std::malloc(p.bodyLength));
-    if (!buf)
-        return false;
-    SInt32 n = MimDecB64(buf, p.body, SInt32(p.bodyLength));
-    bool ok = n > 0 && Put(spec, buf, UInt32(n), p.rec->creator, p.rec->type, p, toDesktop);
-    std::free(buf);
-    return ok;
+    std::string bytes(p.bodyLength, '\0');
+    const SInt32 n = p.bodyLength == 0 ? 0 : MimDecB64(bytes.data(), p.body, SInt32(p.bodyLength));
+    return n >= 0 && Put(spec, bytes.data(), UInt32(n), p.rec->creator, p.rec->type, p, toDesktop);
 }
 
-[[nodiscard]] bool WeeExp_misc_qp(FSSpec *spec, const Part &p, UInt8 toDesktop) { return PutDecoded(spec, p, toDesktop, QupDec); }
+// Quoted-printable's line ends are the file's: read as the wire gave them.
+[[nodiscard]] bool WeeExp_misc_qp(FSSpec *spec, const Part &p, UInt8 toDesktop)
+{
+    return PutDecoded(spec, p, WeeExp_wire(p), toDesktop, QupDec);
+}
 
-[[nodiscard]] bool WeeExp_uudecode(FSSpec *spec, const Part &p, UInt8 toDesktop) { return PutDecoded(spec, p, toDesktop, UuuDec); }
+// A uuencoded text's lines only carry it: read as the store keeps them.
+[[nodiscard]] bool WeeExp_uudecode(FSSpec *spec, const Part &p, UInt8 toDesktop)
+{
+    return PutDecoded(spec, p, std::string(p.body, p.bodyLength), toDesktop, UuuDec);
+}
 
 [[nodiscard]] bool WeeExp_misc(FSSpec *spec, const Part &p, UInt8 toDesktop)
 {
-    return Put(spec, p.body, p.bodyLength, p.rec->creator, p.rec->type, p, toDesktop);
+    const std::string bytes = WeeExp_wire(p);
+    return Put(spec, bytes.data(), UInt32(bytes.size()), p.rec->creator, p.rec->type, p, toDesktop);
 }
 
 [[nodiscard]] bool WeeExp_binhex(FSSpec *spec, const Part &p, UInt8 toDesktop)
@@ -328,15 +349,29 @@ namespace {
 
 }  // namespace
 
-bool WeeExpPrt(const char *data, UInt32 size, const WeeCts *rec, UInt8 place, FSSpec *spec)
+bool WeeExpPrt(const char *data, UInt32 size, const WeeCts *rec, UInt8 place, FSSpec *spec, SInt16 *code)
 {
     Part p;
+    if (code)
+        *code = kErrCreate;
     if (!PartGet(data, size, rec, &p))
         return false;
     *spec = FSSpec{};
+    // Each decoder makes its file where it is asked: a desktop folder that
+    // is not there is found missing once, before any of them.
+    SInt16 vRef = 0;
+    SInt32 dir = 0;
+    if (place == kTmpPlcDsk && FindFolder(kOnSystemDisk, kDesktopFolderType, kDontCreateFolder, &vRef, &dir) != noErr) {
+        if (code)
+            *code = kErrNoDesktop;
+        return false;
+    }
     if (!WeeExp_part(p, place, spec)) {
-        if (rec->kind != kCtsAppHqx || !WeeExp_binhex_text(spec, p, place))
+        if (rec->kind != kCtsAppHqx || !WeeExp_binhex_text(spec, p, place)) {
+            if (code && p.err)
+                *code = p.err;
             return false;
+        }
         (void)FSpSetMediaType(spec, "application/mac-binhex40", std::string());  // unkept, it goes as its name says
         return true;
     }
@@ -355,6 +390,9 @@ bool WeeExpPrt(const char *data, UInt32 size, const WeeCts *rec, UInt8 place, FS
     const std::string media = rec->kind == kCtsTxtHtm && !rec->mediaType[0] ? "text/html" : rec->mediaType;
     if (!media.empty())
         (void)FSpSetMediaType(spec, media, text ? WeeExp_charset(rec) : std::string());
+    // A forward's copy keeps the id a page finds it by.
+    if (place == kTmpPlcAta && rec->contentId[0])
+        (void)FSpSetContentId(spec, rec->contentId);  // unkept, the file goes as a file
     return true;
 }
 
@@ -373,7 +411,9 @@ Handle WeeExp(WEObjectReference obj, UInt8 toDesktop)
     FSSpec spec{};
     // What is written here is handed to another program (opened, dragged
     // out): its data alone, no sidecar beside it.
-    const bool ok = WeeExpPrt(*data, UInt32(GetHandleSize(data)), rec, toDesktop ? kTmpPlcDsk : kTmpPlcOut, &spec);
+    SInt16 code = 0;
+    const bool ok =
+        WeeExpPrt(*data, UInt32(GetHandleSize(data)), rec, toDesktop ? kTmpPlcDsk : kTmpPlcOut, &spec, &code);
     HSetState(data, state);
     Handle out = nullptr;
     if (ok) {
@@ -383,5 +423,14 @@ Handle WeeExp(WEObjectReference obj, UInt8 toDesktop)
         ExtFdrUpd();
     }
     CsrSetAlt(0);
+    if (!ok) {
+        // The user asked for a file and gets none: said, the desktop
+        // folder named as its file system holds it.
+        DlgInfPrmClr();
+        if (code == kErrNoDesktop)
+            DlgInfNewUtf(kDlgInfKndCau, code, FindFolderPath(kDesktopFolderType).c_str());
+        else
+            DlgInfNew(kDlgInfKndCau, code, nullptr);
+    }
     return out;
 }

@@ -234,7 +234,41 @@ std::string XdgDir(const char *var, const char *fallback)
     return HomeDir() + "/" + fallback;
 }
 
-// The desktop folder from the user-dirs file (XDG_DESKTOP_DIR="$HOME/Desktop").
+// The value of one line of the user-dirs file as the shell that
+// xdg-user-dir runs reads it when it sources the file: blanks before the
+// name; the value quoted (a backslash keeping the character after it) or
+// bare; "$HOME" or "${HOME}" at its start the home folder.  Empty for a line
+// of another name, or a value that is no absolute path.
+std::string UserDirValue(const char *line, const char *name)
+{
+    while (*line == ' ' || *line == '\t')
+        line++;
+    const size_t n = strlen(name);
+    if (strncmp(line, name, n) != 0 || line[n] != '=')
+        return {};
+    std::string v;
+    const char *p = line + n + 1;
+    if (*p == '"') {
+        for (p++; *p && *p != '"'; p++) {
+            if (*p == '\\' && p[1])
+                p++;
+            v += *p;
+        }
+        if (*p != '"')
+            return {};
+    } else {
+        for (; *p && *p != '\n' && *p != ' ' && *p != '\t' && *p != '#'; p++)
+            v += *p;
+    }
+    if (v.rfind("${HOME}", 0) == 0)
+        v = HomeDir() + v.substr(7);
+    else if (v.rfind("$HOME", 0) == 0)
+        v = HomeDir() + v.substr(5);
+    return !v.empty() && v[0] == '/' ? v : std::string();
+}
+
+// The desktop folder the user's desktop names: XDG_DESKTOP_DIR of the
+// user-dirs file (its last line of the name), else ~/Desktop.
 std::string DesktopDir()
 {
     const std::string conf = XdgDir("XDG_CONFIG_HOME", ".config") + "/user-dirs.dirs";
@@ -242,17 +276,8 @@ std::string DesktopDir()
         char line[4096];
         std::string found;
         while (fgets(line, sizeof line, f)) {
-            const char *key = "XDG_DESKTOP_DIR=\"";
-            if (strncmp(line, key, strlen(key)) != 0)
-                continue;
-            std::string v(line + strlen(key));
-            const size_t q = v.find('"');
-            if (q == std::string::npos)
-                continue;
-            v.resize(q);
-            if (v.rfind("$HOME", 0) == 0)
-                v = HomeDir() + v.substr(5);
-            if (!v.empty() && v[0] == '/')
+            const std::string v = UserDirValue(line, "XDG_DESKTOP_DIR");
+            if (!v.empty())
                 found = v;
         }
         fclose(f);

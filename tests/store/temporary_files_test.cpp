@@ -88,13 +88,17 @@ TEST_F(TemporaryFilesTest, PutWithoutNameUsesATemporaryName)
     EXPECT_EQ(ReadFileBytes(path).size(), 3u);
 }
 
-TEST_F(TemporaryFilesTest, PutNothingMakesNoFile)
+// An empty part is a file like any other: an empty one.  Bytes that are
+// not there make none.
+TEST_F(TemporaryFilesTest, PutNothingMakesAnEmptyFileAndNoBytesNone)
 {
     OpenSpool();
     FSSpec spec;
+    EXPECT_EQ(FleTmpPut(&spec, nullptr, 10, 0, 0, Pstr("missing").data(), 0), kErrCreate);
+    EXPECT_FALSE(PathExists(SpoolPath() + "/Temporary/missing"));
     EXPECT_EQ(FleTmpPut(&spec, "abc", 0, 0, 0, Pstr("empty").data(), 0), 0);
-    EXPECT_EQ(FleTmpPut(&spec, nullptr, 10, 0, 0, Pstr("empty").data(), 0), 0);
-    EXPECT_FALSE(PathExists(SpoolPath() + "/Temporary/empty"));
+    ASSERT_TRUE(PathExists(SpoolPath() + "/Temporary/empty"));
+    EXPECT_EQ(ReadFileBytes(SpoolPath() + "/Temporary/empty").size(), 0u);
 }
 
 TEST_F(TemporaryFilesTest, FailedWriteIsReportedAndTheFileRemoved)

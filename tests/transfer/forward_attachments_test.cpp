@@ -46,6 +46,7 @@
 #include "platform/system/script.h"
 #include "store/preferences.h"
 #include "shell/global_records.h"
+#include "shell/information_dialogs.h"
 #include "tests/platform/events/host_script.h"
 #include "tests/scratch_folder.h"
 #include "tests/shell/window_loop.h"
@@ -434,7 +435,7 @@ hqx.set_content(binhex(b'dir/sub/inner.txt', inner), maintype='application', sub
 msg.attach(hqx)
 i = len(files)
 open(os.path.join(out, '%d.orig' % i), 'wb').write(inner)
-listing.append('%d inner.txt text/plain' % i)
+listing.append('%d dir_sub_inner.txt text/plain' % i)
 open(os.path.join(out, 'list'), 'w', encoding='utf-8').write('\n'.join(listing) + '\n')
 # As bytes: the 8bit part stays 8bit.  One name as RFC 2047 words, as
 # some mailers write it (the email package itself writes RFC 2231).
@@ -518,6 +519,17 @@ protected:
     {
         const std::string runs = bin_ + "/runs";
         std::filesystem::remove(runs);
+        DoubleClickPlacard(reader, offset);
+        for (int i = 0; i < 500 && !std::filesystem::exists(runs); i++)
+            wl::run(1), usleep(10000);
+        std::string path = FileBytes(runs);
+        if (!path.empty() && path.back() == '\n')
+            path.pop_back();
+        return path;
+    }
+    // Double-clicks the placard at `offset` in the read window's pane.
+    static void DoubleClickPlacard(WindowRef reader, SInt32 offset)
+    {
         WEReference we = WinRedRfcGet(reader)->we;
         SetPort(reinterpret_cast<GrafPtr>(GetWindowPort(reader)));
         LongPoint lp;
@@ -532,12 +544,6 @@ protected:
         hs::click(p);
         hs::click(p);
         Pump();
-        for (int i = 0; i < 500 && !std::filesystem::exists(runs); i++)
-            wl::run(1), usleep(10000);
-        std::string path = FileBytes(runs);
-        if (!path.empty() && path.back() == '\n')
-            path.pop_back();
-        return path;
     }
     // The placards of the read window's pane, by offset.
     static std::vector<SInt32> Placards(WindowRef reader)
@@ -609,8 +615,8 @@ TEST_F(FilesUnchanged, AnOpenedPartIsItsBytesUnderItsName)
             const std::string path = OpenPlacard(reader, placards[i]);
             ASSERT_FALSE(path.empty()) << "the part was opened";
             EXPECT_EQ(path.substr(0, path.rfind('/')), Temporary());
-            // The part's own name, or a plain one (a BinHex file's path
-            // gives its last piece).
+            // The part's own name (a '/' in a BinHex file's own name held
+            // by '_'), or a plain one.
             EXPECT_EQ(path.substr(path.rfind('/') + 1), PlainName(o));
             EXPECT_EQ(FileBytes(path), o.bytes);
             std::string type;
@@ -685,10 +691,11 @@ std::string Lines(std::string text)
 // under its name as application/mac-binhex40, in a forward (read back from
 // aiosmtpd by python3) and from the read window (the file its placard
 // opens); no file is made for what it only claims.  A BinHex file's own name
-// loses its folders before it is shortened, and a name of 1100 bytes is cut
-// keeping its extension.
+// that is a path is one name, each '/' in it held by '_' (it never leaves
+// its folder), and a name of 1100 bytes is cut keeping its extension.
 TEST_F(FilesUnchanged, LyingBinHexGoesAsItCameAndLongNamesKeepTheirExtension)
 {
+    const std::string kEscape = ".._.._.._.._.._.._var_x_escape11.txt";
     const std::string made = root_ + "/lying";
     std::filesystem::create_directories(made);
     std::string out;
@@ -712,7 +719,7 @@ TEST_F(FilesUnchanged, LyingBinHexGoesAsItCameAndLongNamesKeepTheirExtension)
     EXPECT_EQ(attached.size(), 6u);
     if (attached.size() == 6u) {
         EXPECT_EQ(std::vector<std::string>(attached.begin() + 1, attached.end()),
-                  (std::vector<std::string>{"huge.hqx", "fewer.hqx", "rsrc.hqx", "cut.hqx", "escape11.txt"}));
+                  (std::vector<std::string>{"huge.hqx", "fewer.hqx", "rsrc.hqx", "cut.hqx", kEscape}));
     }
     const auto messages = Send(w, sink);
     ASSERT_EQ(messages.size(), 1u);
@@ -728,8 +735,8 @@ TEST_F(FilesUnchanged, LyingBinHexGoesAsItCameAndLongNamesKeepTheirExtension)
         EXPECT_EQ(mail[Key(n, "type")], "application/mac-binhex40");
         EXPECT_EQ(Lines(mail.File(Key(n, "data"))), Lines(FileBytes(made + "/" + name))) << "its BinHex text";
     }
-    const int escape = PartNamed(mail, "escape11.txt");
-    EXPECT_GE(escape, 0) << "the BinHex file's own name, its folders taken off";
+    const int escape = PartNamed(mail, kEscape);
+    EXPECT_GE(escape, 0) << "the BinHex file's own name, whole";
     if (escape >= 0) {
         EXPECT_EQ(mail.File(Key(escape, "data")), "Inside, not outside.\n");
     }
@@ -756,7 +763,7 @@ TEST_F(FilesUnchanged, LyingBinHexGoesAsItCameAndLongNamesKeepTheirExtension)
         EXPECT_EQ(Lines(FileBytes(path)), Lines(FileBytes(made + "/" + lying[i])));
     }
     const std::string inner = OpenPlacard(reader, placards[5]);
-    EXPECT_EQ(inner, Temporary() + "/escape11.txt");
+    EXPECT_EQ(inner, Temporary() + "/" + kEscape);
     EXPECT_EQ(FileBytes(inner), "Inside, not outside.\n");
     WinRedCls(reader);
 
@@ -766,7 +773,7 @@ TEST_F(FilesUnchanged, LyingBinHexGoesAsItCameAndLongNamesKeepTheirExtension)
         if (!entry.is_regular_file())
             continue;
         EXPECT_LT(entry.file_size(), 4 * 1024 * 1024u) << entry.path();
-        if (entry.path().filename() == "escape11.txt") {
+        if (entry.path().filename() == kEscape) {
             const std::string at = entry.path().string();
             EXPECT_TRUE(at.find("/Mail Spool/Attachments/") != std::string::npos ||
                         at.find("/Mail Spool/Temporary/") != std::string::npos)
@@ -1093,6 +1100,409 @@ TEST_F(ForwardEveryPart, AnOpenedPartIsTheSendersBytes)
             }
             WinRedCls(reader);
         }
+    }
+}
+
+// ------------------------------------------------------------ as they were sent
+
+// One message of files that a forward or a double-click once changed, as
+// other mailers send them (python3 writes the parts as they stand on the
+// wire): a shell script in 8 bits and files in 7 bits whose line ends are
+// LF, the first and last ones kept (CR came of each LF, the last one was
+// lost); the long media types of office files (cut to 63 characters); an
+// empty file (it vanished); an RFC 2231 name holding a slash (it lost its
+// front); BinHex files whose own names are 63 bytes long (refused), 40
+// bytes (cut near 31) and hold a slash.  OUT/want lists
+// "name<TAB>type<TAB>file" for each file as it must arrive and be opened.
+const char kMakeSent[] = R"PY(
+import base64, binascii, os, struct, sys
+out = sys.argv[1]
+def binhex(name, data):
+    crc = lambda b: binascii.crc_hqx(b, 0).to_bytes(2, 'big')
+    head = bytes([len(name)]) + name + b'\0' + b'TEXT' + b'ttxt' + b'\0\0' + struct.pack('>II', len(data), 0)
+    raw = head + crc(head) + data + crc(data) + crc(b'')
+    raw = raw.replace(b'\x90', b'\x90\x00')
+    raw += b'\0' * (-len(raw) % 3)
+    alphabet = b'!"#$%&\'()*+,-012345689@ABCDEFGHIJKLMNPQRSTUVXYZ[`abcdefhijklmpqr'
+    bits = ''.join('{:08b}'.format(b) for b in raw)
+    text = bytes(alphabet[int(bits[i:i + 6], 2)] for i in range(0, len(bits), 6))
+    lines = b'\n'.join(text[i:i + 64] for i in range(0, len(text), 64))
+    return b'(This file must be converted with BinHex 4.0)\n\n:' + lines + b':\n'
+script = '#!/bin/sh\n# Prints ok \u2014 d\u00e9j\u00e0 vu.\necho \'ok\'\n'.encode()
+parts, wants = [], []
+def add(header, body, name, mime, data):
+    parts.append(header.encode() + b'\n' + body)
+    path = os.path.join(out, '%d.orig' % len(wants))
+    open(path, 'wb').write(data)
+    wants.append('%s\t%s\t%s' % (name, mime, path))
+def plain(mime, cte, name, data):
+    add('Content-Type: %s\nContent-Transfer-Encoding: %s\nContent-Disposition: attachment; filename="%s"\n'
+        % (mime, cte, name), data, name, mime, data)
+def b64(mime, name, data, header=None):
+    add(header or 'Content-Type: %s\nContent-Transfer-Encoding: base64\nContent-Disposition: attachment; filename="%s"\n'
+        % (mime, name), base64.encodebytes(data), name, mime, data)
+plain('application/x-sh', '8bit', 'run.sh', script)
+plain('application/octet-stream', '7bit', 'lines.dat', b'\nfirst line\n\nlast line\n\n')
+plain('application/octet-stream', '7bit', 'list.url',
+      b'[InternetShortcut]\nURL=https://lists.example.org/archive/2026-12.html\nModified=20261215T100000Z\n')
+plain('application/pgp-signature', '7bit', 'signature.asc',
+      b'-----BEGIN PGP SIGNATURE-----\n\niQEzBAEBCAAdFiEE\n=AbCd\n-----END PGP SIGNATURE-----\n')
+office = bytes(range(256)) * 3
+for name, sub in (('book.xlsx', 'spreadsheetml.sheet'), ('letter.docx', 'wordprocessingml.document'),
+                  ('slides.pptx', 'presentationml.presentation')):
+    b64('application/vnd.openxmlformats-officedocument.' + sub, name, office + name.encode())
+b64('application/octet-stream', 'empty.dat', b'')
+pdf = b'%PDF-1.4\n' + bytes(range(256)) + b'\n%%EOF\n'
+slashed = '2026/12 報告.pdf'
+b64('application/pdf', '', pdf, 'Content-Type: application/pdf\nContent-Transfer-Encoding: base64\n'
+    "Content-Disposition: attachment; filename*=utf-8''" + ''.join('%%%02X' % b for b in slashed.encode()) + '\n')
+wants[-1] = wants[-1].replace('\t', '2026_12 報告.pdf\t', 1)
+for name in (b'Quarterly figures for the northern region, final v2 (copy).txt', b'Minutes of the meeting, 15 December.txt',
+             b'2026/12 memo.txt'):
+    assert len(name) in (63, 39, 16), len(name)
+    inner = b'The file inside, named ' + name + b'.\n'
+    hqx = binhex(name, inner)
+    parts.append(b'Content-Type: application/mac-binhex40\nContent-Transfer-Encoding: 7bit\n'
+                 b'Content-Disposition: attachment; filename="inner.hqx"\n\n' + hqx)
+    path = os.path.join(out, '%d.orig' % len(wants))
+    open(path, 'wb').write(inner)
+    wants.append('%s\ttext/plain\t%s' % (name.decode().replace('/', '_'), path))
+message = (b'From: Ann <ann@example.org>\nTo: me@example.jp\nSubject: Files as they were sent\n'
+           b'Date: Tue, 15 Dec 2026 10:00:00 +0000\nMessage-ID: <sent.1@example.org>\nMIME-Version: 1.0\n'
+           b'Content-Type: multipart/mixed; boundary="s1"\n\n--s1\nContent-Type: text/plain; charset=us-ascii\n\n'
+           b'The files.\n')
+for p in parts:
+    message += b'--s1\n' + p
+message += b'--s1--\n'
+open(os.path.join(out, 'sent.eml'), 'wb').write(message)
+open(os.path.join(out, 'want'), 'w', encoding='utf-8').write('\n'.join(wants) + '\n')
+)PY";
+
+class FilesAsSent : public FilesUnchanged {
+protected:
+    struct Want {
+        std::string name, type, bytes;
+    };
+    std::vector<Want> MakeSent(const std::string &made)
+    {
+        std::filesystem::create_directories(made);
+        std::string out;
+        EXPECT_EQ(TestRun({std::string(test_common::kSystemPython), "-c", kMakeSent, made}, &out), 0) << out;
+        std::vector<Want> wants;
+        std::istringstream list(FileBytes(made + "/want"));
+        for (std::string line; std::getline(list, line);) {
+            const size_t a = line.find('\t'), b = line.find('\t', a + 1);
+            wants.push_back({line.substr(0, a), line.substr(a + 1, b - a - 1), FileBytes(line.substr(b + 1))});
+        }
+        return wants;
+    }
+};
+
+// Forwarded in either set-up, each file arrives under its name and whole
+// media type, byte for byte (cmp against the file python3 made): an empty
+// one too.  Opened from its icon, each is the same bytes under the same name.
+TEST_F(FilesAsSent, EachFileIsTheBytesThatWereSentForwardedAndOpened)
+{
+    for (const bool japanese : {false, true}) {
+        SCOPED_TRACE(japanese ? "Japanese set-up" : "English set-up");
+        SetUpAs(japanese);
+        const std::string made = root_ + (japanese ? "/sent-ja" : "/sent-en");
+        const std::vector<Want> wants = MakeSent(made);
+        ASSERT_EQ(wants.size(), 12u);
+        TocSmr *smr = InboxMessage(FileBytes(made + "/sent.eml"), 0);
+        ASSERT_NE(smr, nullptr);
+
+        SmtpSink sink;
+        ASSERT_NE(sink.port(), 0u);
+        MenuCommand(FolderWith(smr), MnuCmdQut(kForward));
+        WindowRef w = NewestDraftWindow();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(LastReport(), 0) << "no part was left out";
+        std::vector<std::string> names;
+        for (const Want &want : wants)
+            names.push_back(want.name);
+        EXPECT_EQ(Attached(w), names);
+        const auto messages = Send(w, sink);
+        ASSERT_EQ(messages.size(), 1u);
+        ScratchFolder dir("tovano-sent");
+        ReadMail mail;
+        ASSERT_TRUE(MailRead(messages[0].data, dir.path(), &mail)) << mail["error"];
+        for (const Want &want : wants) {
+            SCOPED_TRACE(want.name);
+            const int n = PartNamed(mail, want.name);
+            ASSERT_GE(n, 0) << messages[0].data.substr(0, 4000);
+            EXPECT_EQ(mail[Key(n, "type")], want.type);
+            EXPECT_EQ(ToolOn({"cmp", mail[Key(n, "data")]}, want.bytes, dir.path()), "");
+        }
+
+        std::filesystem::remove_all(Temporary());
+        std::filesystem::create_directories(Temporary());
+        global_prf->red_mime = 1;
+        WindowRef reader = Reader(smr);
+        ASSERT_NE(reader, nullptr);
+        SizeWindow(reader, 700, 900, true);
+        Pump();
+        const std::vector<SInt32> placards = Placards(reader);
+        ASSERT_EQ(placards.size(), wants.size()) << "every file shows its icon, the empty one too";
+        for (size_t i = 0; i < placards.size(); i++) {
+            SCOPED_TRACE(wants[i].name);
+            const std::string path = OpenPlacard(reader, placards[i]);
+            ASSERT_FALSE(path.empty()) << "the part was opened";
+            EXPECT_EQ(path, Temporary() + "/" + wants[i].name);
+            EXPECT_EQ(ToolOn({"cmp", path}, wants[i].bytes, dir.path()), "");
+        }
+        // The script runs as its sender wrote it.
+        std::string ran;
+        EXPECT_EQ(TestRun({"/bin/sh", Temporary() + "/run.sh"}, &ran), 0);
+        EXPECT_EQ(ran, "ok\n");
+        WinRedCls(reader);
+    }
+}
+
+// A page whose pictures it names by "cid:" (multipart/related inside
+// multipart/alternative, the page quoted-printable, as mail programs send
+// HTML mail), forwarded: the page and its pictures arrive as one
+// multipart/related part, the page first, each picture under its
+// Content-ID, so every link of the page finds its picture; the page keeps
+// its bytes to its last line end and goes under a plain name.
+const char kMakePage[] = R"PY(
+import base64, os, quopri, struct, sys, zlib
+out = sys.argv[1]
+def chunk(kind, data):
+    return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data) & 0xffffffff)
+def png(seed):
+    return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', 2, 2, 8, 2, 0, 0, 0)) +
+            chunk(b'IDAT', zlib.compress(bytes([0, seed, 2, 3, 4, 5, 6, 0, 7, 8, 9, 10, 11, 12]))) + chunk(b'IEND', b''))
+page = ('<html><head><meta charset="utf-8"></head><body>\n<p>Our logo \u2014 and the figures:</p>\n'
+        '<img src="cid:logo.1@example.org" alt="logo">\n<img src="CID:chart.2@example.org" alt="chart">\n'
+        '</body></html>\n').encode()
+open(os.path.join(out, 'page.html'), 'wb').write(page)
+open(os.path.join(out, 'logo.png'), 'wb').write(png(1))
+open(os.path.join(out, 'chart.png'), 'wb').write(png(2))
+message = ('From: Ann <ann@example.org>\nTo: me@example.jp\nSubject: The newsletter\n'
+           'Date: Tue, 15 Dec 2026 10:00:00 +0000\nMessage-ID: <page.1@example.org>\nMIME-Version: 1.0\n'
+           'Content-Type: multipart/alternative; boundary="a1"\n\n--a1\nContent-Type: text/plain; charset=utf-8\n\n'
+           'Our logo and the figures.\n--a1\nContent-Type: multipart/related; type="text/html"; boundary="r1"\n\n'
+           '--r1\nContent-Type: text/html; charset=utf-8\nContent-Transfer-Encoding: quoted-printable\n\n' +
+           quopri.encodestring(page).decode('ascii') +
+           '--r1\nContent-Type: image/png\nContent-Transfer-Encoding: base64\nContent-ID: <logo.1@example.org>\n\n' +
+           base64.encodebytes(png(1)).decode('ascii') +
+           '--r1\nContent-Type: image/png\nContent-Transfer-Encoding: base64\nContent-ID: <chart.2@example.org>\n\n' +
+           base64.encodebytes(png(2)).decode('ascii') + '--r1--\n--a1--\n')
+open(os.path.join(out, 'page.eml'), 'w', newline='\n').write(message)
+)PY";
+
+TEST_F(FilesAsSent, AForwardedPageKeepsThePicturesItsLinksName)
+{
+    for (const bool japanese : {false, true}) {
+        SCOPED_TRACE(japanese ? "Japanese set-up" : "English set-up");
+        SetUpAs(japanese);
+        const std::string made = root_ + (japanese ? "/page-ja" : "/page-en");
+        std::filesystem::create_directories(made);
+        std::string out;
+        ASSERT_EQ(TestRun({std::string(test_common::kSystemPython), "-c", kMakePage, made}, &out), 0) << out;
+        TocSmr *smr = InboxMessage(FileBytes(made + "/page.eml"), 0);
+        ASSERT_NE(smr, nullptr);
+        SmtpSink sink;
+        ASSERT_NE(sink.port(), 0u);
+        MenuCommand(FolderWith(smr), MnuCmdQut(kForward));
+        WindowRef w = NewestDraftWindow();
+        ASSERT_NE(w, nullptr);
+        const std::vector<std::string> attached = Attached(w);
+        ASSERT_EQ(attached.size(), 3u);
+        EXPECT_EQ(attached[0], "Attachment.html") << "a plain name, not the clock's";
+        const auto messages = Send(w, sink);
+        ASSERT_EQ(messages.size(), 1u);
+        ScratchFolder dir("tovano-page");
+        ReadMail mail;
+        ASSERT_TRUE(MailRead(messages[0].data, dir.path(), &mail)) << mail["error"];
+        const int related = mail.Part("multipart/related");
+        ASSERT_GE(related, 0) << messages[0].data.substr(0, 4000);
+        const int html = mail.Part("text/html");
+        ASSERT_GE(html, 0);
+        EXPECT_EQ(mail[Key(html, "parent")], std::to_string(related));
+        EXPECT_EQ(html, related + 1) << "the page opens the related part";
+        EXPECT_EQ(mail[Key(html, "filename")], "Attachment.html");
+        EXPECT_EQ(ToolOn({"cmp", mail[Key(html, "data")]}, FileBytes(made + "/page.html"), dir.path()), "")
+            << "the page to its last line end";
+        const std::string page = mail.File(Key(html, "data"));
+        for (const auto &[id, file] : {std::pair<std::string, std::string>{"logo.1@example.org", "logo.png"},
+                                       {"chart.2@example.org", "chart.png"}}) {
+            SCOPED_TRACE(id);
+            int found = -1;
+            for (int n = 0; !mail[Key(n, "type")].empty(); n++)
+                if (mail[Key(n, "cid")] == "<" + id + ">")
+                    found = n;
+            ASSERT_GE(found, 0) << messages[0].data.substr(0, 4000);
+            EXPECT_EQ(mail[Key(found, "parent")], std::to_string(related)) << "beside the page that names it";
+            EXPECT_EQ(mail[Key(found, "type")], "image/png");
+            EXPECT_EQ(ToolOn({"cmp", mail[Key(found, "data")]}, FileBytes(made + "/" + file), dir.path()), "");
+            std::string lower = page;
+            for (char &c : lower)
+                c = char(std::tolower(static_cast<unsigned char>(c)));
+            EXPECT_NE(lower.find("cid:" + id), std::string::npos) << "the page's link names it";
+        }
+    }
+}
+
+// A double-click with "Open attachments after exporting them" off writes
+// the file to the desktop folder the user's desktop names: the
+// XDG_DESKTOP_DIR of ~/.config/user-dirs.dirs as xdg-user-dir reads it
+// (compared with it), else ~/Desktop.  A desktop folder that is not there
+// is said, by its alert naming the folder, and nothing is written.
+TEST_F(FilesAsSent, AnExportToTheDesktopGoesWhereTheDesktopIsOrSaysItIsNot)
+{
+    const std::string home = root_ + "/home";
+    std::filesystem::create_directories(home);
+    const char *savedHome = std::getenv("HOME");
+    const std::string keptHome = savedHome ? savedHome : "";
+    setenv("HOME", home.c_str(), 1);
+    const std::string config = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : home + "/.config";
+    const std::string made = root_ + "/desk";
+    const std::vector<Want> wants = MakeSent(made);
+    ASSERT_FALSE(wants.empty());
+    TocSmr *smr = InboxMessage(FileBytes(made + "/sent.eml"), 0);
+    ASSERT_NE(smr, nullptr);
+    BitSet(global_prf->bits_b, kPrfB_AtcExpOnly);
+    global_prf->red_mime = 1;
+    struct Case {
+        const char *what;
+        std::string dirs;  // the user-dirs file; empty for none
+        std::string desktop;
+    } const cases[] = {
+        {"no user-dirs file", "", home + "/Desktop"},
+        {"the file's own", "# written by xdg-user-dirs-update\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n"
+                           "  XDG_DESKTOP_DIR=\"$HOME/Schreib tisch\"\n",
+         home + "/Schreib tisch"},
+        {"an absolute one", "XDG_DESKTOP_DIR=\"" + root_ + "/elsewhere/desk\"\n", root_ + "/elsewhere/desk"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(config + "/user-dirs.dirs");
+        if (!c.dirs.empty())
+            std::ofstream(config + "/user-dirs.dirs") << c.dirs;
+        std::string xdg;
+        ASSERT_EQ(TestRun({"env", "HOME=" + home, "XDG_CONFIG_HOME=" + config, "xdg-user-dir", "DESKTOP"}, &xdg), 0);
+        if (!c.dirs.empty())
+            EXPECT_EQ(xdg, c.desktop + "\n") << "the folder xdg-user-dir names";
+        std::filesystem::remove_all(c.desktop);
+        WindowRef reader = Reader(smr);
+        ASSERT_NE(reader, nullptr);
+        const std::vector<SInt32> placards = Placards(reader);
+        ASSERT_FALSE(placards.empty());
+
+        // Not there: the alert names it, nothing is written anywhere.
+        const UInt32 before = Reports();
+        DoubleClickPlacard(reader, placards[0]);
+        for (int i = 0; i < 200 && Reports() == before; i++)
+            wl::run(1), usleep(10000);
+        ASSERT_EQ(Reports(), before + 1) << "the failure is said";
+        EXPECT_EQ(LastReport(), kErrNoDesktop);
+        const DlgInfRpt *report = DlgInfRptGet();
+        EXPECT_EQ(std::string(reinterpret_cast<const char *>(report->param + 1), report->param[0]), c.desktop);
+        EXPECT_FALSE(std::filesystem::exists(c.desktop));
+
+        // There: the file is written in it, byte for byte.
+        std::filesystem::create_directories(c.desktop);
+        DoubleClickPlacard(reader, placards[0]);
+        for (int i = 0; i < 200 && !std::filesystem::exists(c.desktop + "/" + wants[0].name); i++)
+            wl::run(1), usleep(10000);
+        EXPECT_EQ(ToolOn({"cmp", c.desktop + "/" + wants[0].name}, wants[0].bytes, made), "");
+        EXPECT_EQ(Reports(), before + 1) << "nothing more said";
+        WinRedCls(reader);
+    }
+    BitClr(global_prf->bits_b, kPrfB_AtcExpOnly);
+    std::filesystem::remove(config + "/user-dirs.dirs");
+    if (savedHome)
+        setenv("HOME", keptHome.c_str(), 1);
+    else
+        unsetenv("HOME");
+}
+
+// Send Again of a received message of a text and three files: the window
+// shows the text, not its MIME source, and holds the three files; what the
+// server receives is the text as text and each file byte for byte.  Where
+// a file cannot be made, Send Again says so and opens no window: nothing
+// can be sent short of it.  Both set-ups, the text Japanese.
+const char kMakeAgain[] = R"PY(
+import os, sys
+from email.message import EmailMessage
+out = sys.argv[1]
+files = [('picture.png', 'image', 'png', b'\x89PNG\r\n\x1a\n' + bytes(range(200))),
+         ('document.pdf', 'application', 'pdf', b'%PDF-1.4\n' + bytes(range(256)) * 4 + b'\n%%EOF\n'),
+         ('資料.bin', 'application', 'octet-stream', bytes(range(255, -1, -1)) * 2)]
+msg = EmailMessage()
+msg['From'] = 'Me <owner@example.org>'
+msg['To'] = 'bob@example.net'
+msg['Subject'] = 'The files again'
+msg['Date'] = 'Tue, 15 Dec 2026 10:00:00 +0000'
+msg['Message-ID'] = '<again.1@example.org>'
+msg.set_content('資料を三つ送ります。\nよろしく。\n', charset='iso-2022-jp', cte='7bit')
+for i, (name, main, sub, data) in enumerate(files):
+    msg.add_attachment(data, maintype=main, subtype=sub, filename=name)
+    open(os.path.join(out, '%d.orig' % i), 'wb').write(data)
+open(os.path.join(out, 'names'), 'w', encoding='utf-8').write('\n'.join(f[0] for f in files) + '\n')
+open(os.path.join(out, 'again.eml'), 'wb').write(msg.as_bytes())
+)PY";
+
+TEST_F(FilesAsSent, SendAgainSendsTheTextAsTextAndTheFilesAsFiles)
+{
+    constexpr SInt16 kSendAgain = 55;
+    for (const bool japanese : {false, true}) {
+        SCOPED_TRACE(japanese ? "Japanese set-up" : "English set-up");
+        SetUpAs(japanese);
+        const std::string made = root_ + (japanese ? "/again-ja" : "/again-en");
+        std::filesystem::create_directories(made);
+        std::string out;
+        ASSERT_EQ(TestRun({std::string(test_common::kSystemPython), "-c", kMakeAgain, made}, &out), 0) << out;
+        std::vector<std::string> names;
+        std::istringstream list(FileBytes(made + "/names"));
+        for (std::string line; std::getline(list, line);)
+            names.push_back(line);
+        ASSERT_EQ(names.size(), 3u);
+        TocSmr *smr = InboxMessage(FileBytes(made + "/again.eml"), 0);
+        ASSERT_NE(smr, nullptr);
+
+        SmtpSink sink;
+        ASSERT_NE(sink.port(), 0u);
+        WindowRef w = MessageCommand(smr, kSendAgain);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(Attached(w), names);
+        const std::string shown = FieldText(FleWegFndBid(WinWrtGet(w)->doc, kWegBody));
+        EXPECT_EQ(shown.find("Content-Type"), std::string::npos) << "no MIME source as text";
+        EXPECT_EQ(shown.find("--"), std::string::npos);
+        const std::string sent = SendNow(w, sink);
+        ASSERT_FALSE(sent.empty());
+        ScratchFolder dir("tovano-again");
+        ReadMail mail;
+        ASSERT_TRUE(MailRead(sent, dir.path(), &mail)) << mail["error"];
+        const int text = mail.Part("text/plain");
+        ASSERT_GE(text, 0) << sent.substr(0, 3000);
+        EXPECT_TRUE(mail[Key(text, "filename")].empty());
+        EXPECT_NE(mail[Key(text, "text")].find("資料を三つ送ります。\nよろしく。"), std::string::npos)
+            << mail[Key(text, "text")];
+        for (size_t i = 0; i < names.size(); i++) {
+            SCOPED_TRACE(names[i]);
+            const int n = PartNamed(mail, names[i]);
+            ASSERT_GE(n, 0) << sent.substr(0, 3000);
+            EXPECT_EQ(ToolOn({"cmp", mail[Key(n, "data")]}, FileBytes(made + "/" + std::to_string(i) + ".orig"),
+                             dir.path()),
+                      "");
+        }
+
+        // No file can be made (the store's folder for them is gone for the
+        // while): said, and no window to send from.
+        const std::string attachments = root_ + "/config/TovanoSpool/Mail Spool/Attachments";
+        ASSERT_TRUE(std::filesystem::is_directory(attachments));
+        std::filesystem::rename(attachments, attachments + " away");
+        const UInt32 before = Reports();
+        const WindowRef front = FrontOfKind(kWinKndCmp);
+        WindowRef refused = MessageCommand(smr, kSendAgain);
+        std::filesystem::rename(attachments + " away", attachments);
+        EXPECT_TRUE(refused == nullptr || refused == front) << "no new window to send from";
+        EXPECT_EQ(Reports(), before + 1);
+        EXPECT_EQ(LastReport(), kErrCreate);
+        EXPECT_EQ(sink.Messages().size(), 1u) << "nothing more sent";
     }
 }
 

@@ -9,7 +9,8 @@ stands outside a CR LF pair), "date" (the Date header as email.utils reads
 it, ISO form), "header <Name>" (each header as the email package decodes
 it, in order), "rfc2047 <Name>" (the header as decode_header reads its
 encoded words, white space between two of them dropped as RFC 2047 says), and for the n-th part of msg.walk(): "<n> type", "<n> cte",
-"<n> filename", "<n> param <name>", "<n> text" (text parts decoded to str),
+"<n> filename", "<n> param <name>", "<n> cid" (its Content-ID), "<n> parent"
+(the index of the multipart holding it), "<n> text" (text parts decoded to str),
 "<n> raw" and "<n> data" (files in OUT_DIR holding the part's body as sent
 and decoded).
 """
@@ -41,7 +42,15 @@ def main():
     for name, value in raw.items():
         unfolded = re.sub(r"\r\n(?=[ \t])", "", value)
         put("rfc2047 " + name, str(email.header.make_header(email.header.decode_header(unfolded))))
+    parents = {}
     for n, part in enumerate(msg.walk()):
+        if id(part) in parents:
+            put("%d parent" % n, parents[id(part)])
+        if part.is_multipart():
+            for child in part.get_payload():
+                parents[id(child)] = n
+        if part.get("Content-ID") is not None:
+            put("%d cid" % n, str(part.get("Content-ID")).strip())
         put("%d type" % n, part.get_content_type())
         put("%d cte" % n, part.get("Content-Transfer-Encoding", ""))
         if part.get_filename() is not None:

@@ -9,7 +9,7 @@ Usage: poplib_dump.py HOST PORT USER PASSWORD apop|user|stls|ssl all|listing|sub
   subjects: the Subject of each message, one a line, nothing else
   top5:     for each message TOP 40 as python's email reads it: From,
             Subject (decoded, as Shift_JIS hex) and the first five lines of
-            its first text part, decoded, joined with "..." after them,
+            its first text part, decoded, joined by blanks with "..." after them,
             tab-separated: in Shift_JIS when Japanese (always with
             "japanese"), else in Mac Roman
 """
@@ -22,7 +22,7 @@ import sys
 
 def first_lines(msg, japanese):
     """The first five lines of the first text part, decoded, the non-empty
-    ones joined and "..." after them: Shift_JIS where the text is Japanese
+    ones joined by blanks and "..." after them: Shift_JIS where the text is Japanese
     (or in the Japanese set-up), else Mac Roman."""
     for part in msg.walk():
         if part.is_multipart() or part.get_content_type() != "text/plain":
@@ -36,7 +36,7 @@ def first_lines(msg, japanese):
         # leaves plain ASCII as it is.
         text = data.decode(part.get_content_charset() or "iso2022_jp", "replace")
         lines = text.replace("\r\n", "\n").split("\n")[:5]
-        shown = "".join(l for l in lines if l) + "..."
+        shown = " ".join(l for l in lines if l) + "..."
         wide = japanese or any(ord(c) > 0xFF for c in shown)
         return shown.encode("cp932" if wide else "mac_roman", "replace")
     return b""

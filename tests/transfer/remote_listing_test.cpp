@@ -153,7 +153,8 @@ TEST_F(RemoteListing, RowsChoicesAndCancel)
         EXPECT_EQ(a[1], b[1]) << "Subject";
         EXPECT_EQ(a[2], b[2]) << "first lines";
     }
-    EXPECT_EQ(Split(have[0], '\t')[2], Hex("Hello...two dotsafter an empty linefour...")) << "five lines, then ...";
+    EXPECT_EQ(Split(have[0], '\t')[2], Hex("Hello. ..two dots after an empty line four..."))
+        << "five lines read on with a blank between two, then ...";
     EXPECT_NE(date, 0u);
     EXPECT_EQ(LastReport(), 0);
     std::vector<std::string> inbox = Stored(kMbxIdnInbox);
@@ -287,7 +288,7 @@ sys.stdout.write(one + '\0' + two + '\0' + three + '\0')
     const struct {
         std::string from, subject, body;
     } want[] = {
-        {"山田太郎 <yamada@example.jp>", "会議の件", "明日の会議は十時からです。よろしく。..."},
+        {"山田太郎 <yamada@example.jp>", "会議の件", "明日の会議は十時からです。 よろしく。..."},
         {"suzuki@example.jp", "価格の件", "価格=100円です。..."},
         {"tanaka@example.jp", "報告書", "報告書を送ります。..."},
     };
