@@ -52,10 +52,12 @@ SInt16 CmdCmpSagPrt(Weg *doc, const TocSmr *source)
         DisposeHandle(shown);
         return err;
     }
-    // The last line end is the body's own, as for a message sent again whole.
+    // The line ends after the last line are the walk's, between parts: the
+    // text ends with its last line, as a body sent again whole does.
     SInt32 n = SInt32(GetHandleSize(shown));
-    if (n > 0 && (*shown)[n - 1] == '\r')
-        SetHandleSize(shown, n - 1);
+    while (n > 0 && (*shown)[n - 1] == '\r')
+        n--;
+    SetHandleSize(shown, n);
     if (body->text)
         DisposeHandle(body->text);
     body->text = shown;

@@ -7,6 +7,7 @@
 #include "attachment_fixture.h"
 #include "foundation/dates_ids.h"
 #include "store/attachment_decoders.h"
+#include "platform/files/file_media.h"
 #include "store/draft_files.h"
 #include "store/spool_folder.h"
 #include "tests/common/required_tools.h"
@@ -247,7 +248,13 @@ protected:
         EXPECT_EQ(FSClose(ref), noErr);
         return bytes;
     }
-    std::string Name() const { return FromPstr(spec_.name); }
+    // The file's name on disk: the spec's, or the whole name a short one
+    // stands for.
+    std::string Name() const
+    {
+        std::string real;
+        return FSpRealName(&spec_, &real) ? real : FromPstr(spec_.name);
+    }
     FSSpec spec_;
 };
 
@@ -294,10 +301,27 @@ TEST_F(BhxTest, WholeOrOneCharacterAtATimeGiveTheSameFile)
     EXPECT_EQ(Rsrc(), "rsrc");
 }
 
-TEST_F(BhxTest, LongNameIsCut)
+// Names of up to 63 bytes, as the format holds them, are the file's whole;
+// a '/' in one is held by '_', and a longer one is refused.
+TEST_F(BhxTest, LongNamesAreKeptWhole)
 {
-    ASSERT_EQ(Decode(Plain(std::string(40, 'N'), "d", "")), 0);
-    EXPECT_EQ(Name(), std::string(18, 'N') + ".." + std::string(8, 'N'));
+    const struct {
+        std::string name, file;
+        SInt16 result;
+    } cases[] = {
+        {std::string(40, 'N'), std::string(40, 'N'), 0},
+        {std::string(59, 'M') + ".txt", std::string(59, 'M') + ".txt", 0},
+        {"2026/12 memo.txt", "2026_12 memo.txt", 0},
+        {std::string(64, 'X'), "", 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(Decode(Plain(c.name, "d", "")), c.result);
+        if (c.result == 0) {
+            EXPECT_EQ(Name(), c.file);
+            EXPECT_EQ(Data(), "d");
+        }
+    }
 }
 
 TEST_F(BhxTest, WrongHeaderCrcKeepsBothForksAndAnswersOne)
@@ -354,7 +378,7 @@ TEST_F(BhxTest, TextsOfConvertBinHexDecodeToTheirForks)
         std::string text;
         ASSERT_TRUE(RunTool("perl '" + Scratch() + "/make.pl' 2>/dev/null", "", &text)) << c.name;
         ASSERT_EQ(Decode(text), 0) << c.name;
-        EXPECT_EQ(Name(), c.name.size() > 31 ? std::string(18, 'L') + ".." + std::string(8, 'L') : c.name);
+        EXPECT_EQ(Name(), c.name);
         EXPECT_EQ(Data(), c.data) << c.name;
         EXPECT_EQ(Rsrc(), c.rsrc) << c.name;
         FInfo info;

@@ -5,6 +5,7 @@
 
 #include "attachment_fixture.h"
 #include "foundation/dates_ids.h"
+#include "platform/files/file_media.h"
 #include "store/attachment_decoders.h"
 #include "store/attachment_encoders.h"
 #include "store/spool_folder.h"
@@ -291,7 +292,9 @@ TEST_F(EncTest, BinHexIsDecodedByHexbinUnarAndOurDecoder)
 
         FSSpec back;
         ASSERT_EQ(FleDecBhx(&back, part.data(), UInt32(part.size()), 0), 0) << c.name;
-        EXPECT_EQ(Str(ReadFileBytes(TempPath() + "/" + FromPstr(back.name))), c.data);
+        std::string real;
+        const std::string onDisk = FSpRealName(&back, &real) ? real : FromPstr(back.name);
+        EXPECT_EQ(Str(ReadFileBytes(TempPath() + "/" + onDisk)), c.data);
     }
 }
 

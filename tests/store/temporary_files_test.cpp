@@ -306,15 +306,16 @@ TEST(TemporaryNames, NamesFromMailStayInTheFolder)
     struct Case {
         std::string wanted, expected;
     } const cases[] = {
-        {"::etc:passwd", "etcpasswd"},
-        {"../../x", "....x"},
+        {"::etc:passwd", "__etc_passwd"},
+        {"../../x", ".._.._x"},
         {"..", ""},
         {".", ""},
         {"._sidecar", "_sidecar"},
         {"a\rb\nc", "abc"},
         {std::string("n\0ul", 4), "nul"},
         {"ok name.pdf", "ok name.pdf"},
-        {"::", ""},
+        {"::", "__"},
+        {"2026/12 report.pdf", "2026_12 report.pdf"},
     };
     for (const auto &c : cases) {
         Str255 out;
@@ -331,15 +332,17 @@ TEST_F(TemporaryFilesTest, HostileWantedNameIsMadeInTemporary)
                         Pstr("::::Preferences:evil").data(), 0),
               0);
     EXPECT_EQ(spec.parID, global_fle->dirTemporary);
-    // A path gives its last piece.
-    EXPECT_TRUE(PathExists(SpoolPath() + "/Temporary/evil"));
+    // A path is one name, each ':' and '/' in it held by '_'.
+    EXPECT_TRUE(PathExists(SpoolPath() + "/Temporary/____Preferences_evil"));
     ASSERT_EQ(FleTmpPut(&spec, "x", 1, kUnknownType, kUnknownType, Pstr("dir/sub/inner.txt").data(), 0), 0);
-    EXPECT_EQ(FromPstr(spec.name), "inner.txt");
+    EXPECT_EQ(FromPstr(spec.name), "dir_sub_inner.txt");
     // A name that is none becomes a plain one, with the extension asked for.
     ASSERT_EQ(FleTmpPut(&spec, "x", 1, FOUR_CHAR_CODE("ttxt"), FOUR_CHAR_CODE("TEXT"), Pstr("..").data(), 0), 0);
     EXPECT_EQ(spec.parID, global_fle->dirTemporary);
     EXPECT_EQ(FromPstr(spec.name), "Attachment");
     ASSERT_EQ(FleTmpPut(&spec, "x", 1, kUnknownType, kUnknownType, Pstr("a/").data(), 0, ".png"), 0);
+    EXPECT_EQ(FromPstr(spec.name), "a_");
+    ASSERT_EQ(FleTmpPut(&spec, "x", 1, kUnknownType, kUnknownType, Pstr(" ").data(), 0, ".png"), 0);
     EXPECT_EQ(FromPstr(spec.name), "Attachment.png");
 }
 

@@ -43,6 +43,7 @@
 #include "store/spool_folder.h"
 #include "store/toc_lookups.h"
 #include "platform/system/delay.h"
+#include "platform/system/bits.h"
 #include "platform/system/script.h"
 #include "store/preferences.h"
 #include "shell/global_records.h"
@@ -1157,7 +1158,7 @@ slashed = '2026/12 報告.pdf'
 b64('application/pdf', '', pdf, 'Content-Type: application/pdf\nContent-Transfer-Encoding: base64\n'
     "Content-Disposition: attachment; filename*=utf-8''" + ''.join('%%%02X' % b for b in slashed.encode()) + '\n')
 wants[-1] = wants[-1].replace('\t', '2026_12 報告.pdf\t', 1)
-for name in (b'Quarterly figures for the northern region, final v2 (copy).txt', b'Minutes of the meeting, 15 December.txt',
+for name in (b'Quarterly figures for the northern region, final v2 (copy)2.txt', b'Minutes of the meeting, 15 December.txt',
              b'2026/12 memo.txt'):
     assert len(name) in (63, 39, 16), len(name)
     inner = b'The file inside, named ' + name + b'.\n'
@@ -1171,9 +1172,18 @@ message = (b'From: Ann <ann@example.org>\nTo: me@example.jp\nSubject: Files as t
            b'Date: Tue, 15 Dec 2026 10:00:00 +0000\nMessage-ID: <sent.1@example.org>\nMIME-Version: 1.0\n'
            b'Content-Type: multipart/mixed; boundary="s1"\n\n--s1\nContent-Type: text/plain; charset=us-ascii\n\n'
            b'The files.\n')
+# Each body ends with its own line end, then the one that belongs to the
+# delimiter, as a mailer writes them.
 for p in parts:
-    message += b'--s1\n' + p
+    message += b'--s1\n' + p + b'\n'
 message += b'--s1--\n'
+# python3's email reads every file as it is to arrive.
+import email, email.policy
+read = [a for a in email.message_from_bytes(message, policy=email.policy.default).iter_attachments()
+        if a.get_content_type() != 'application/mac-binhex40']
+assert len(read) == 9, len(read)
+for a, line in zip(read, wants):
+    assert a.get_payload(decode=True) == open(line.split('\t')[2], 'rb').read(), line
 open(os.path.join(out, 'sent.eml'), 'wb').write(message)
 open(os.path.join(out, 'want'), 'w', encoding='utf-8').write('\n'.join(wants) + '\n')
 )PY";
@@ -1285,10 +1295,14 @@ message = ('From: Ann <ann@example.org>\nTo: me@example.jp\nSubject: The newslet
            'Our logo and the figures.\n--a1\nContent-Type: multipart/related; type="text/html"; boundary="r1"\n\n'
            '--r1\nContent-Type: text/html; charset=utf-8\nContent-Transfer-Encoding: quoted-printable\n\n' +
            quopri.encodestring(page).decode('ascii') +
-           '--r1\nContent-Type: image/png\nContent-Transfer-Encoding: base64\nContent-ID: <logo.1@example.org>\n\n' +
+           '\n--r1\nContent-Type: image/png\nContent-Transfer-Encoding: base64\nContent-ID: <logo.1@example.org>\n\n' +
            base64.encodebytes(png(1)).decode('ascii') +
-           '--r1\nContent-Type: image/png\nContent-Transfer-Encoding: base64\nContent-ID: <chart.2@example.org>\n\n' +
-           base64.encodebytes(png(2)).decode('ascii') + '--r1--\n--a1--\n')
+           '\n--r1\nContent-Type: image/png\nContent-Transfer-Encoding: base64\nContent-ID: <chart.2@example.org>\n\n' +
+           base64.encodebytes(png(2)).decode('ascii') + '\n--r1--\n\n--a1--\n')
+import email, email.policy
+html = [p for p in email.message_from_string(message, policy=email.policy.default).walk()
+        if p.get_content_type() == 'text/html']
+assert html[0].get_payload(decode=True) == page
 open(os.path.join(out, 'page.eml'), 'w', newline='\n').write(message)
 )PY";
 
@@ -1352,6 +1366,7 @@ TEST_F(FilesAsSent, AForwardedPageKeepsThePicturesItsLinksName)
 // is said, by its alert naming the folder, and nothing is written.
 TEST_F(FilesAsSent, AnExportToTheDesktopGoesWhereTheDesktopIsOrSaysItIsNot)
 {
+    constexpr UInt16 kReturnKey = 0x24;
     const std::string home = root_ + "/home";
     std::filesystem::create_directories(home);
     const char *savedHome = std::getenv("HOME");
@@ -1383,8 +1398,9 @@ TEST_F(FilesAsSent, AnExportToTheDesktopGoesWhereTheDesktopIsOrSaysItIsNot)
             std::ofstream(config + "/user-dirs.dirs") << c.dirs;
         std::string xdg;
         ASSERT_EQ(TestRun({"env", "HOME=" + home, "XDG_CONFIG_HOME=" + config, "xdg-user-dir", "DESKTOP"}, &xdg), 0);
-        if (!c.dirs.empty())
+        if (!c.dirs.empty()) {
             EXPECT_EQ(xdg, c.desktop + "\n") << "the folder xdg-user-dir names";
+        }
         std::filesystem::remove_all(c.desktop);
         WindowRef reader = Reader(smr);
         ASSERT_NE(reader, nullptr);
@@ -1401,6 +1417,12 @@ TEST_F(FilesAsSent, AnExportToTheDesktopGoesWhereTheDesktopIsOrSaysItIsNot)
         const DlgInfRpt *report = DlgInfRptGet();
         EXPECT_EQ(std::string(reinterpret_cast<const char *>(report->param + 1), report->param[0]), c.desktop);
         EXPECT_FALSE(std::filesystem::exists(c.desktop));
+        // The user reads the alert and closes it.
+        ASSERT_GE(DlgInfOpnCnt(), 1);
+        hs::key(kReturnKey, '\r');
+        hs::keyUp(kReturnKey, '\r');
+        Pump();
+        EXPECT_EQ(DlgInfOpnCnt(), 0);
 
         // There: the file is written in it, byte for byte.
         std::filesystem::create_directories(c.desktop);
@@ -1479,8 +1501,7 @@ TEST_F(FilesAsSent, SendAgainSendsTheTextAsTextAndTheFilesAsFiles)
         const int text = mail.Part("text/plain");
         ASSERT_GE(text, 0) << sent.substr(0, 3000);
         EXPECT_TRUE(mail[Key(text, "filename")].empty());
-        EXPECT_NE(mail[Key(text, "text")].find("資料を三つ送ります。\nよろしく。"), std::string::npos)
-            << mail[Key(text, "text")];
+        EXPECT_EQ(Lines(mail[Key(text, "text")]), "資料を三つ送ります。\nよろしく。") << sent.substr(0, 1500);
         for (size_t i = 0; i < names.size(); i++) {
             SCOPED_TRACE(names[i]);
             const int n = PartNamed(mail, names[i]);
@@ -1490,6 +1511,8 @@ TEST_F(FilesAsSent, SendAgainSendsTheTextAsTextAndTheFilesAsFiles)
                       "");
         }
 
+        if (!japanese)
+            continue;
         // No file can be made (the store's folder for them is gone for the
         // while): said, and no window to send from.
         const std::string attachments = root_ + "/config/TovanoSpool/Mail Spool/Attachments";
@@ -1503,6 +1526,10 @@ TEST_F(FilesAsSent, SendAgainSendsTheTextAsTextAndTheFilesAsFiles)
         EXPECT_EQ(Reports(), before + 1);
         EXPECT_EQ(LastReport(), kErrCreate);
         EXPECT_EQ(sink.Messages().size(), 1u) << "nothing more sent";
+        ASSERT_GE(DlgInfOpnCnt(), 1);
+        hs::key(0x24, '\r');
+        hs::keyUp(0x24, '\r');
+        Pump();
     }
 }
 

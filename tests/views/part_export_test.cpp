@@ -106,14 +106,19 @@ TEST_F(PartExport, ARecordedTypeAndCreatorStayOutOfAFileForOtherPrograms)
     EXPECT_EQ(std::string(reinterpret_cast<const char *>(spec.name + 1), spec.name[0]), "blob.bin");
 }
 
-TEST_F(PartExport, BodiesThatGiveNothingWriteNoFile)
+// An empty file is a file: a part whose body is empty, or decodes to no
+// byte, is written as an empty file under its name.
+TEST_F(PartExport, BodiesThatGiveNothingWriteAnEmptyFile)
 {
-    for (const char *name : {"empty", "nothing"}) {
-        Fixture f = Load(name);
+    for (const auto &[fixture, file] : {std::pair<const char *, const char *>{"empty", "e.bin"}, {"nothing", "n.bin"}}) {
+        SCOPED_TRACE(fixture);
+        Fixture f = Load(fixture);
         WEObjectReference obj = InsertPart(pane, f);
-        EXPECT_EQ(WeeExp(obj, 0), nullptr) << name;
+        const FSSpec spec = Export(obj, 0);
+        EXPECT_EQ(std::string(reinterpret_cast<const char *>(spec.name + 1), spec.name[0]), file);
+        ASSERT_TRUE(std::filesystem::exists(Temporary() + "/" + file));
+        EXPECT_EQ(std::filesystem::file_size(Temporary() + "/" + file), 0u);
     }
-    EXPECT_TRUE(Files(Temporary()).empty());
     EXPECT_TRUE(Files(Desktop()).empty());
 }
 
