@@ -132,7 +132,7 @@ TEST_F(ImportChoice, IntoNewMailboxesMakesOneMailboxPerFileNamedAfterIt)
 {
     // A mailbox of the first file's name is there already: the new one is
     // numbered.  The second file's name holds a ':' (a '/' to the store),
-    // which no mailbox name may hold.
+    // which no mailbox name may hold: a '_' holds its place.
     ASSERT_NE(UserMailbox("list.mbox"), nullptr);
     std::ofstream(folder_ + "/team:2026", std::ios::binary)
         << "From carol@example.org Tue Dec 15 08:00:00 2026\nFrom: carol@example.org\nSubject: three\n\nThird.\n";
@@ -147,11 +147,11 @@ TEST_F(ImportChoice, IntoNewMailboxesMakesOneMailboxPerFileNamedAfterIt)
     // Saved with the tree: "Mbx" names both new mailboxes at the top level.
     const std::map<std::string, UInt16> names = MbxNames(root_ + "/config/TovanoSpool/Mail Spool/Mbx");
     ASSERT_EQ(names.count("list.mbox 1"), 1u);
-    ASSERT_EQ(names.count("team2026"), 1u);
+    ASSERT_EQ(names.count("team_2026"), 1u);
     struct Want {
         std::string mailbox;
         std::vector<std::string> subjects;
-    } const wants[] = {{"list.mbox 1", {"one", "two"}}, {"team2026", {"three"}}};
+    } const wants[] = {{"list.mbox 1", {"one", "two"}}, {"team_2026", {"three"}}};
     for (const Want &w : wants) {
         SCOPED_TRACE(w.mailbox);
         Mbx *mbx = FleMbxFndBid(names.at(w.mailbox), nullptr, nullptr);
