@@ -265,14 +265,8 @@ void WinFolMnuSelOpn(WindowRef window)
     if (!fol || !fol->toc)
         return;
     if (fol->toc->selected > 4) {
-        Str255 t0, t2;
-        WinBasStrGet(t0, kStrOpn, 7);
-        WinBasStrGet(t2, kStrOpn, 8);
-        Str255 count;
-        count[0] =
-            UInt8(std::snprintf(reinterpret_cast<char *>(count) + 1, 32, "%lu", (unsigned long)fol->toc->selected));
         UInt8 yes = 0;
-        DlgAsk(&yes, t0, count, t2, nullptr);
+        DlgAskCnt(&yes, kStrOpn, 7, fol->toc->selected);
         if (!yes)
             return;
     }

@@ -352,13 +352,8 @@ OSErr WinFolSndHdr(FlavorType type, void *, DragItemRef item, DragRef drag)
     if (!fol || !fol->toc)
         return dragNotAcceptedErr;
     if (fol->toc->selected > kAskAbove) {
-        Str255 t0, t2, count;
-        WinBasStrGet(t0, kStrAsk, 11);
-        WinBasStrGet(t2, kStrAsk, 12);
-        count[0] = UInt8(std::snprintf(reinterpret_cast<char *>(count) + 1, 32, "%lu",
-                                       static_cast<unsigned long>(fol->toc->selected)));
         UInt8 yes = 0;
-        DlgAsk(&yes, t0, count, t2, nullptr);
+        DlgAskCnt(&yes, kStrAsk, 11, fol->toc->selected);
         if (!yes)
             return dragNotAcceptedErr;
     }

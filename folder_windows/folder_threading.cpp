@@ -541,13 +541,8 @@ void WinFolMnuSelRel(WindowRef window)
     if (!fol || !fol->toc)
         return;
     if (fol->toc->selected >= UInt32(kRelAskAt)) {
-        Str255 t0, t2, count;
-        WinBasStrGet(t0, kStrRel, 15);
-        WinBasStrGet(t2, kStrRel, 16);
-        count[0] = UInt8(std::snprintf(reinterpret_cast<char *>(count) + 1, 32, "%lu",
-                                       static_cast<unsigned long>(fol->toc->selected)));
         UInt8 yes = 0;
-        DlgAsk(&yes, t0, count, t2, nullptr);
+        DlgAskCnt(&yes, kStrRel, 15, fol->toc->selected);
         if (!yes)
             return;
     }

@@ -14,10 +14,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
-constexpr UInt16 kLngJapanese = 1000;
+// The folder window's texts; item 23 the footer's unread part.
+constexpr SInt16 kFolStrLst = 129;
+constexpr SInt16 kFolStrUnr = 23;
 
 bool IssCrt(const WinFolRfc *fol)
 {
@@ -27,22 +30,26 @@ bool IssCrt(const WinFolRfc *fol)
 
 }  // namespace
 
-void WinFolFotTxt(char out[64], UInt32 count, UInt32 unread, UInt32 selected, Boolean isVirtual, Boolean japanese,
-                  SInt32 shown)
+void WinFolFotTxt(char out[64], UInt32 count, UInt32 unread, UInt32 selected, Boolean isVirtual,
+                  ConstStr255Param unreadForm, SInt32 shown)
 {
-    char sel[64] = "", unr[64] = "";
+    char sel[64] = "";
+    std::string unr;
     if (SInt32(selected) > 0)
         std::snprintf(sel, sizeof sel, " <%ld>", long(selected));
-    if (unread && !isVirtual)
-        // " ( unread %ld )" in Shift_JIS: the two characters of "unread".
-        std::snprintf(unr, sizeof unr, japanese ? " ( \x96\xa2\x93\xc7 %ld )" : " (%ld Unread)", long(SInt32(unread)));
-    // Every part fits 63 bytes at the widest counts; the wide buffer only
-    // keeps the formatting checkable.
-    char whole[160];
+    if (unread && !isVirtual && unreadForm) {
+        const std::string form(reinterpret_cast<const char *>(unreadForm + 1), unreadForm[0]);
+        const size_t at = form.find("^0");
+        unr = " " + (at == std::string::npos ? form
+                                             : form.substr(0, at) + std::to_string(long(SInt32(unread))) +
+                                                   form.substr(at + 2));
+    }
+    // The whole is cut to 63 bytes below (the set-up's part is at most 255).
+    char whole[400];
     if (shown < 0)
-        std::snprintf(whole, sizeof whole, " %5ld %s%s", long(SInt32(count)), unr, sel);
+        std::snprintf(whole, sizeof whole, " %5ld %s%s", long(SInt32(count)), unr.c_str(), sel);
     else
-        std::snprintf(whole, sizeof whole, " %ld/%ld %s%s", long(shown), long(SInt32(count)), unr, sel);
+        std::snprintf(whole, sizeof whole, " %ld/%ld %s%s", long(shown), long(SInt32(count)), unr.c_str(), sel);
     const size_t n = std::min<size_t>(std::strlen(whole), 63);
     std::memcpy(out, whole, n);
     out[n] = 0;
@@ -80,8 +87,9 @@ void WinFolUpdFot_core(WindowRef window, bool changedOnly)
         return;
     const Toc *toc = fol->toc;
     char text[64];
-    WinFolFotTxt(text, toc->count, toc->unread, toc->selected, FleMbxIssVtl(toc->mbx),
-                 global_gen && global_gen->lng_base == kLngJapanese, fol->extVis);
+    Str255 unreadForm;
+    WinBasStrGet(unreadForm, kFolStrLst, kFolStrUnr);
+    WinFolFotTxt(text, toc->count, toc->unread, toc->selected, FleMbxIssVtl(toc->mbx), unreadForm, fol->extVis);
     const Size n = Size(std::strlen(text));
     if (changedOnly) {
         char shown[64];

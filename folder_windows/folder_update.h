@@ -8,10 +8,11 @@
 
 // The footer's text for these counts (at most 63 bytes and a NUL in out):
 // the count, padded to five places unless a quick-filter result of shown
-// rows (>= 0) is given; the unread part (not for virtual mailboxes; in
-// Shift_JIS with japanese) and the selected part.
-void WinFolFotTxt(char out[64], UInt32 count, UInt32 unread, UInt32 selected, Boolean isVirtual, Boolean japanese,
-                  SInt32 shown);
+// rows (>= 0) is given; the unread part (not for virtual mailboxes): the
+// set-up's `unreadForm` ("(^0 Unread)", in the system script) with the
+// count for ^0; and the selected part.
+void WinFolFotTxt(char out[64], UInt32 count, UInt32 unread, UInt32 selected, Boolean isVirtual,
+                  ConstStr255Param unreadForm, SInt32 shown);
 
 // Opens a thread critical section for the life of the object when the
 // window's mailbox is virtual or the Trash, whose tables jobs change.

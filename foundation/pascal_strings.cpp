@@ -3,8 +3,10 @@
 
 #include "platform/system/system.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 char *PavMscPscStrCpy(ConstStr255Param pstr)
 {
@@ -77,4 +79,21 @@ void PavMscPstClp(StringPtr pstr)
         return;
     if (CharacterByteType(pstr + 1, long(pstr[0]) - 1, smCurrentScript) == smFirstByte)
         --pstr[0];
+}
+
+void PavMscPstPrm(StringPtr pstr, ConstStr255Param value)
+{
+    if (!pstr || !value)
+        return;
+    const std::string text(reinterpret_cast<const char *>(pstr + 1), pstr[0]);
+    const size_t at = text.find("^0");
+    if (at == std::string::npos)
+        return;
+    const std::string whole =
+        text.substr(0, at) + std::string(reinterpret_cast<const char *>(value + 1), value[0]) + text.substr(at + 2);
+    const size_t n = std::min<size_t>(whole.size(), 255);
+    std::memcpy(pstr + 1, whole.data(), n);
+    pstr[0] = static_cast<unsigned char>(n);
+    if (n < whole.size())
+        PavMscPstClp(pstr);
 }

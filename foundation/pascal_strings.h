@@ -32,3 +32,8 @@ void PavMscPstIns(StringPtr pstr, ConstStr255Param pstr2);
 // the current script (judged from the first text byte), so that a string cut
 // to length never ends in half a character.  Nothing for NULL.
 void PavMscPstClp(StringPtr pstr);
+
+// Puts `value` in place of the first "^0" of pstr (a text of the resources
+// with a place for a name or a number), cut at 255 bytes and never in half a
+// character (PavMscPstClp).  Nothing when pstr has no "^0" or either is NULL.
+void PavMscPstPrm(StringPtr pstr, ConstStr255Param value);

@@ -26,6 +26,7 @@
 #include "shell/sounds.h"
 #include "shell/spelling_handoff.h"
 #include "shell/toolbox_wrappers.h"
+#include "shell/window_globals.h"
 #include "store/mailboxes.h"
 #include "views/control_routines.h"
 
@@ -157,6 +158,10 @@ constexpr SInt16 kPopItm[] = {kItmLng, kItmTbr, kItmPat, 13, 14, 15, 16, 17, 18,
 constexpr SInt16 kPatItmNone = 5;  // shown when no pattern matches
 constexpr SInt16 kPatNamLst = 219;  // the patterns' resource names, by popup item
 constexpr SInt16 kPrrWrdLst = 218;  // the pages' words (with the language base)
+// The notes of settings not in force at once (with the language base): the
+// language, the toolbars, both.
+constexpr SInt16 kPrrNteLst = 214;
+constexpr SInt16 kPrrNteLng = 1, kPrrNteTbr = 2, kPrrNteBth = 3;
 constexpr SInt16 kPrrWrdSnd = 2;    // its first pair of a sound's name and shown word
 constexpr UInt16 kMbxDef = kMbxIdnInbox;
 
@@ -529,10 +534,24 @@ void DlgPrrEvtMseTag_color_draw(DialogRef dialog)
         SwaUpd(dialog, s.item);
 }
 
+// The note under the pages says when a changed setting that is not in force
+// at once takes effect: the language from the next start, the toolbars in
+// the windows opened from then on (open windows keep theirs); hidden while
+// neither differs from the setting in force.
 void DlgPrrEvtMseCau(DialogRef dialog)
 {
-    CtlVis(Ctl(dialog, kDlgPrrCau), true);
-    CtlVis(Ctl(dialog, kDlgPrrCauFrm), true);
+    const DlgPrrRfc &r = Rfc(dialog);
+    const bool language = !global_prf || r.prf.lng_base != global_prf->lng_base;
+    const bool toolbars = !global_prf || r.prf.tbr_style != global_prf->tbr_style;
+    if (language || toolbars) {
+        Str255 note;
+        WinBasStrGet(note, kPrrNteLst, language && toolbars ? kPrrNteBth : language ? kPrrNteLng : kPrrNteTbr);
+        SetControlTitle(Ctl(dialog, kDlgPrrCauFrm), note);
+    }
+    CtlVis(Ctl(dialog, kDlgPrrCau), language || toolbars);
+    CtlVis(Ctl(dialog, kDlgPrrCauFrm), language || toolbars);
+    if (ControlRef frame = Ctl(dialog, kDlgPrrCauFrm); frame && (language || toolbars))
+        Draw1Control(frame);
 }
 
 // The mailbox the sent-copy popup shows: the Inbox for an item that names
@@ -554,6 +573,7 @@ void DlgPrrTagHitPop(DialogRef dialog, SInt16 item)
         DlgPrrEvtMseCau(dialog);
     } else if (item == kItmTbr) {
         r.prf.tbr_style = DlgPrrTbrOfItm(v);
+        DlgPrrEvtMseCau(dialog);
     } else if (item == kItmPat) {
         SInt32 id = 0;
         if (MenuRef m = PopMnu(dialog, item); m && DlgPrrPatId(m, v, &id))

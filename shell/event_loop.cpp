@@ -107,8 +107,10 @@ void EvtNul()
         WinRfc *rfc = EvtRfc(w);
         if (rfc && rfc->idle)
             rfc->idle(w);
-        else if (DialogRef dialog = GetDialogFromWindow(w); dialog && (WinGetKnd(w) & kEvtKndDlg))
+        else if (DialogRef dialog = GetDialogFromWindow(w); dialog && (WinGetKnd(w) & kEvtKndDlg)) {
+            DlgActSyn(dialog);
             DlgIdl(dialog);
+        }
         w = next;
     }
     ScrIntIvl();

@@ -3,6 +3,7 @@
 #include "foundation/dates_ids.h"
 #include "foundation/error_codes.h"
 #include "foundation/resource_utils.h"
+#include "platform/dialogs/color_picker.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/system/script.h"
 #include "platform/system/system.h"
@@ -225,6 +226,8 @@ void GblIntPrf()
     }
     if (global_gen)
         global_gen->lng_base = global_prf->lng_base;
+    // The colour picker speaks the language of the start too.
+    ColorPickerSetLanguageBase(SInt16(global_prf->lng_base));
     GblIntPrfSpt(*global_prf);
     BitClr(static_cast<void *>(global_prf->bits_b), kPrfB_TocRelease);
     if (global_prf->tbr_style != kPrfTbrIcn && global_prf->tbr_style != kPrfTbrLbl &&

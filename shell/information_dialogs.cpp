@@ -140,10 +140,7 @@ void DlgInfStpAlr(ConstStr255Param param)
     if (dlg_inf_utf8 && param) {
         // Drawn as it is, in the faces that hold it, as a note draws it.
         const std::string utf8(reinterpret_cast<const char *>(param + 1), param[0]);
-        ShlRptAlrUtf(dlg_inf_rpt.message, utf8.c_str());
         ParamTextUTF8(nullptr, utf8.c_str(), nullptr, nullptr);
-    } else {
-        ShlRptAlr(dlg_inf_rpt.message, param);
     }
     dlg_inf_rpt.shown = 1;
     if (StopAlert(kDlgInfAlrStp, DlgMdlFlt) == -1) {
@@ -164,11 +161,6 @@ void DlgInfDlgNew(UInt32 kind, SInt16 code, ConstStr255Param param)
 {
     dlg_inf_rpt.kind = kind;
     DlgInfPrmTak(dlg_inf_rpt.param, code, param);
-    if (dlg_inf_utf8)
-        ShlRptAlrUtf(dlg_inf_rpt.message,
-                     std::string(reinterpret_cast<const char *>(dlg_inf_rpt.param + 1), dlg_inf_rpt.param[0]).c_str());
-    else
-        ShlRptAlr(dlg_inf_rpt.message, dlg_inf_rpt.param);
 
     void *rfc = WinRfcNew(SInt16(kind), sizeof(WinRfcBar), 1);
     DialogRef dialog =
@@ -231,6 +223,7 @@ void DlgInfDlgFil(DialogRef dialog)
     }
     (void)SetDialogDefaultItem(dialog, 1);  // fails only for a null dialog
     (void)AutoSizeDialog(dialog);  // fails only for a null dialog
+    ShlRptAlrDlg(dialog);
     Rect at;
     (void)GetWindowBounds(window, kWindowContentRgn, &at);  // a live window always has its bounds
     // Each note open already moves the next one down and right, by steps
@@ -249,6 +242,7 @@ void DlgInfInt()
 {
     global_dlg_inf_hok.show = DlgInfShw;
     global_dlg_inf_utf_hok.show = DlgInfShwUtf;
+    ShlRptAlrIns();
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <span>
 #include <utility>
 
+#include "foundation/pascal_strings.h"
 #include "platform/system/bits.h"
 #include "shell/edit_enabling.h"
 #include "shell/event_dispatch.h"
@@ -30,6 +31,7 @@ namespace {
 constexpr SInt16 kStrDel = 301;  // Delete item texts
 constexpr SInt16 kStrViw = 302;  // View items and the Empty Trash text
 constexpr SInt16 kStrMal = 304;  // Mail and Edit item texts
+constexpr SInt16 kStrMbx = 132, kStrMbxTrs = 5;  // the mailboxes' names: the Trash's
 
 // Key codes of the modifier keys in the keyboard map.
 constexpr UInt16 kKeyShf = 56, kKeyOpt = 58, kKeyCtl = 59;
@@ -66,35 +68,20 @@ void MnuAdjTolSltRun(WindowRef window, SInt16 kind)
         rfc->toolbarAdjust(window);
 }
 
-// The Empty Trash item: "Empty " and the Trash's name (the name first in
-// Japanese), with dots when emptying asks first.
+// The Empty Trash item: the set-up's "Empty ^0" with the Trash's name, with
+// dots when emptying asks first.
 void MnuAdjSpeTrsTtl(MenuRef menu)
 {
-    Str255 word;
-    StrGetIdx(word, kStrViw, 7);
+    Str255 text;
+    WinBasStrGet(text, kStrViw, 7);
     Str63 name;
     if (Mbx *trash = FleMbxFndBid(kMbxIdnTrash, nullptr, nullptr))
         std::memcpy(name, trash->name, size_t(trash->name[0]) + 1);
     else
-        std::memcpy(name, "\x05Trash", 6);
-    const bool dots = global_prf && BitTst(global_prf->bits_b, kPrfB_AskTrash);
-    const bool japanese = global_gen && global_gen->lng_base == kPrfLngJpn;
-    Str255 text;
-    text[0] = 0;
-    auto add = [&](const unsigned char *s, size_t n) {
-        n = std::min<size_t>(n, size_t(255 - text[0]));
-        std::memcpy(text + 1 + text[0], s, n);
-        text[0] = UInt8(text[0] + n);
-    };
-    if (japanese) {
-        add(name + 1, name[0]);
-        add(word + 1, word[0]);
-    } else {
-        add(word + 1, word[0]);
-        add(name + 1, name[0]);
-    }
-    if (dots)
-        add(reinterpret_cast<const unsigned char *>("..."), 3);
+        WinBasStrGet(name, kStrMbx, kStrMbxTrs);
+    PavMscPstPrm(text, name);
+    if (global_prf && BitTst(global_prf->bits_b, kPrfB_AskTrash))
+        PavMscPstCat(text, reinterpret_cast<ConstStr255Param>("\003..."));
     SetMenuItemText(menu, 1, text);
 }
 

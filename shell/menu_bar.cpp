@@ -7,6 +7,14 @@
 #include "shell/menu_commands.h"
 #include "shell/menu_shortcuts.h"
 #include "shell/template_menus.h"
+#include "shell/window_globals.h"
+
+namespace {
+
+// The application menu's texts: 1 Preferences, 2 Quit.
+constexpr SInt16 kMnuAplStrLst = 308;
+
+}  // namespace
 
 SInt16 MnuInt()
 {
@@ -22,6 +30,12 @@ SInt16 MnuInt()
             for (UInt16 i = 1, n = CountMenuItems(menu); i <= n; i++)
                 (void)SetMenuItemModifiers(menu, i, kMenuNoModifiers);  // fails only for an item the menu lacks
     if (global_ges && global_ges->aqua) {
+        // The application menu takes over Preferences and Quit, in the
+        // set-up's words.
+        Str255 preferences, quit;
+        WinBasStrGet(preferences, kMnuAplStrLst, 1);
+        WinBasStrGet(quit, kMnuAplStrLst, 2);
+        SetMenuApplicationTexts(preferences, quit);
         EnableMenuCommand(nullptr, kMnuCmdPrf);
         DeleteMenuItem(GetMenuHandle(MnuIdBas(kMnuApl)), 2);
         MenuRef file = GetMenuHandle(MnuIdBas(kMnuFle));

@@ -17,6 +17,25 @@ void DlgIdl(DialogRef dialog)
     SetPort(saved);
 }
 
+void DlgActSyn(DialogRef dialog)
+{
+    WindowRef window = dialog ? GetDialogWindow(dialog) : nullptr;
+    ControlRef root = nullptr;
+    if (!window || !IsWindowVisible(window) || GetRootControl(window, &root) != noErr || !root)
+        return;
+    const bool active = IsWindowHilited(window);
+    if (active == bool(IsControlActive(root)))
+        return;
+    GrafPtr saved;
+    GetPort(&saved);
+    SetPortDialogPort(dialog);
+    if (active)
+        (void)ActivateControl(root);  // fails only for a null control
+    else
+        (void)DeactivateControl(root);  // fails only for a null control
+    SetPort(saved);
+}
+
 void DlgHerInt(DialogRef dialog, const DlgHerEnt *table, SInt16 first, SInt16 last)
 {
     if (!dialog)

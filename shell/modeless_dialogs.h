@@ -18,6 +18,14 @@ struct DlgHerEnt {
 // font at 12 points, its controls idle (the caret blinks, animations turn).
 void DlgIdl(DialogRef dialog);
 
+// Brings a modeless dialog's controls in line with its window: active
+// exactly while the window is the active one.  The idle time does it for
+// every dialog, so that an activation whose event was taken by a job's own
+// modal alert (a check that reported a failure, then could not save its
+// lists) cannot leave a note or caution in front drawn dimmed, its OK
+// refusing Return.
+void DlgActSyn(DialogRef dialog);
+
 // Appends the item lists 'DITL' first..last (each plus the language base),
 // overlaid at their own coordinates, then applies the embedding table (NULL:
 // none).  A missing list is skipped.

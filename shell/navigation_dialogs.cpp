@@ -17,7 +17,6 @@
 #include "platform/services/text_files.h"
 #include "shell/event_dispatch.h"
 #include "shell/global_records.h"
-#include "shell/start_reports.h"
 #include "shell/text_services.h"
 #include "shell/toolbox_wrappers.h"
 #include "shell/window_base.h"
@@ -461,12 +460,6 @@ OSErr NavAskSav_macos9(ConstStr255Param name, NavAskSaveChangesResult *answer, c
         opts.savedFileNameUTF8[n] = 0;
     }
     NavAskSaveChangesAction action = EvtQutIss() ? kNavSaveChangesQuittingApplication : kNavSaveChangesClosingDocument;
-    Str255 question;
-    GetIndString(question, SInt16(212 + LangBase()), action == kNavSaveChangesQuittingApplication ? 12 : 9);
-    if (utf8)
-        ShlRptAlrUtf(question, utf8);
-    else
-        ShlRptAlr(question, name);
     err = NavAskSaveChanges(&opts, action, answer, nullptr, nullptr);
     NavPst();
     return err;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundation/pascal_strings.h"
 #include "platform/controls/controls.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/dialogs/unicode_alerts.h"
@@ -75,10 +76,18 @@ void DlgStrCut(Str255 text, UInt8 max)
 void DlgAsk(UInt8 *yes, ConstStr255Param t0, ConstStr255Param t1, ConstStr255Param t2, ConstStr255Param t3)
 {
     ParamText(DlgTxtOrSpc(t0), DlgTxtOrSpc(t1), DlgTxtOrSpc(t2), DlgTxtOrSpc(t3));
-    ShlRptAlr(DlgTxtOrSpc(t0), t1);
     const DialogItemIndex item = DlgAlrCau(kDlgAskAlr);
     if (yes)
         *yes = item == kStdOkItemIndex;
+}
+
+void DlgAskCnt(UInt8 *yes, SInt16 list, SInt16 one, UInt32 count)
+{
+    Str255 question, number;
+    WinBasStrGet(question, list, count == 1 ? one : SInt16(one + 1));
+    DlgNumStr(number, long(count));
+    PavMscPstPrm(question, number);
+    DlgAsk(yes, question, nullptr, nullptr, nullptr);
 }
 
 void DlgAskStr(Str255 text, UInt8 *ok, ConstStr255Param prompt0, ConstStr255Param prompt1)
@@ -92,6 +101,7 @@ void DlgAskStr(Str255 text, UInt8 *ok, ConstStr255Param prompt0, ConstStr255Para
     SelectDialogItemText(m.dialog, 4, 0, 32767);
     // Long prompts take more lines; the field and buttons move down.
     (void)AutoSizeDialog(m.dialog);  // fails only for a null dialog
+    ShlRptAlrDlg(m.dialog);
     const DialogItemIndex item = DlgMdlRun(&m);
     Str255 typed;
     DlgItmTxtGet(m.dialog, 4, typed);
@@ -112,12 +122,8 @@ void DlgAskSav(ConstStr255Param name, UInt8 *close, UInt8 *save, const char *utf
     Str255 question;
     WinBasStrGet(question, kDlgAskStrLst, EvtQutIss() ? 2 : 1);
     ParamText(question, DlgTxtOrSpc(name), kDlgSpc, kDlgSpc);
-    if (utf8) {
+    if (utf8)
         ParamTextUTF8(nullptr, utf8, nullptr, nullptr);
-        ShlRptAlrUtf(question, utf8);
-    } else {
-        ShlRptAlr(question, name);
-    }
     const DialogItemIndex item = DlgAlrCau(kDlgAskSavAlr);
     if (item == 1 || item == 3) {
         if (close)

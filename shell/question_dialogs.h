@@ -23,6 +23,11 @@ constexpr UInt8 kDlgAskStrMax = 26;
 // chose OK (item 1).
 void DlgAsk(UInt8 *yes, ConstStr255Param t0, ConstStr255Param t1, ConstStr255Param t2, ConstStr255Param t3);
 
+// Asks a question that counts: item `one` of the string list `list` (plus
+// the language base) when `count` is 1, else item one + 1, each a whole
+// sentence of its set-up with "^0" where the count goes.  *yes as DlgAsk.
+void DlgAskCnt(UInt8 *yes, SInt16 list, SInt16 one, UInt32 count);
+
 // Asks for a short name: prompt0 and prompt1 (NULL: a space) above an empty
 // field.  *ok is true for OK.  On OK or Cancel *text is the field's text cut
 // to at most 26 bytes, never inside a two-byte character.  When the dialog

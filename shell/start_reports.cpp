@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/dialogs/alerts.h"
 #include "platform/events/events.h"
 #include "platform/files/files.h"
 #include "platform/scrap/scrap.h"
@@ -99,26 +100,26 @@ void ShlRptUp()
     std::fflush(stderr);
 }
 
-void ShlRptAlr(ConstStr255Param message, ConstStr255Param text)
-{
-    const std::string shown = ShlRptTxtCnv(text);
-    ShlRptAlrUtf(message, shown.c_str());
-}
-
-void ShlRptAlrUtf(ConstStr255Param message, const char *utf8)
+void ShlRptAlrDlg(DialogRef dialog)
 {
     static const bool on = [] {
         const char *v = std::getenv("TOVANO_LOG_ALERTS");
         return v && *v && std::strcmp(v, "0") != 0;
     }();
-    if (!on)
+    if (!on || !dialog)
         return;
-    std::string line = "tovano: alert: " + ShlRptTxtCnv(message);
-    const std::string shown = utf8 ? utf8 : "";
-    // The alerts' blank stands for "no text".
-    if (!shown.empty() && shown != " ")
-        line += " [" + shown + "]";
+    std::string line = "tovano: alert:";
+    bool first = true;
+    for (const std::string &text : AlertTextsUTF8(dialog)) {
+        // The alerts' blank stands for "no text".
+        if (text.empty() || text == " ")
+            continue;
+        line += first ? " " + text : " [" + text + "]";
+        first = false;
+    }
     line += "\n";
     std::fputs(line.c_str(), stderr);
     std::fflush(stderr);
 }
+
+void ShlRptAlrIns() { SetAlertShownProc(ShlRptAlrDlg); }

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/dialogs/dialogs.h"
 #include "platform/toolbox_types.h"
 
 // One line: the alert text of `code` (foundation/error_codes.h) with `name`
@@ -32,10 +33,13 @@ void ShlRptPrmTxt(Str255 param, const std::string &utf8);
 void ShlRptUp();
 
 // When the environment sets TOVANO_LOG_ALERTS (to anything but "" or "0"):
-// one line "tovano: alert: <message> [<text>]" for each report or question
-// the program puts up, in UTF-8, so that whoever runs the program from
-// outside (the end-to-end tests) can read what it said.  `text` (the line
-// shown beside the message) may be NULL.
-void ShlRptAlr(ConstStr255Param message, ConstStr255Param text);
-// The same with the text in UTF-8 (NULL: none).
-void ShlRptAlrUtf(ConstStr255Param message, const char *utf8);
+// one line "tovano: alert: <message> [<text>]..." for each alert, note or
+// question the program puts up, its texts in UTF-8 exactly as the dialog
+// draws them (parameters filled in; each text after the first in brackets,
+// a blank one left out), so that whoever runs the program from outside (the
+// end-to-end tests) can read what it said.  Every alert of the Dialog
+// Manager is told once it is drawn (ShlRptAlrIns); notes, cautions and the
+// questions asking for a text call it themselves.
+void ShlRptAlrDlg(DialogRef dialog);
+// Has every alert told as it is put up.
+void ShlRptAlrIns();

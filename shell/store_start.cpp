@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "foundation/error_codes.h"
+#include "platform/system/script.h"
 #include "foundation/small_utils.h"
 #include "foundation/pascal_strings.h"
 #include "shell/cursor_region.h"
@@ -19,6 +20,7 @@
 #include "shell/question_dialogs.h"
 #include "shell/resume_file.h"
 #include "shell/start_reports.h"
+#include "shell/window_globals.h"
 #include "shell/window_hooks.h"
 #include "shell/window_positions.h"
 #include "shell/window_stand_ins.h"
@@ -42,13 +44,17 @@ namespace {
 
 const unsigned char kRdyMbxNam[] = "\x03Mbx";
 
+// The loading dialog's detail lines of the start's steps: items of the
+// questions' list (plus the language base).
+enum : SInt16 { kRdyDetFld = 19, kRdyDetMsc = 20, kRdyDetFin = 21 };
+
 // A detail line of the loading dialog (when there is one).
-void RdyOngDetSet(DialogRef dialog, const char *text)
+void RdyOngDetSet(DialogRef dialog, SInt16 item)
 {
     if (!dialog)
         return;
     Str255 line;
-    PavMscC2P(line, text);
+    WinBasStrGet(line, kDlgAskStrLst, item);
     DlgOngDet(dialog, line);
 }
 
@@ -107,10 +113,17 @@ void Rdy()
     if (global_gen->ready)
         return;
     CsrSetAlt(kCsrBsy);
+    // Until the preferences are read, the loading dialog and what the start
+    // reports speak the language the locale gives, as the script in use
+    // already follows it.
+    if (global_gen->lng_base == 0) {
+        const LangCode language = GetSystemLanguage();
+        global_gen->lng_base = language == langJapanese ? kPrfLngJpn : language == langGerman ? kPrfLngGer : kPrfLngEng;
+    }
     DialogRef dialog = DlgOngNew();
     if (dialog)
         DlgOngUpd(dialog);
-    RdyOngDetSet(dialog, "Searching Folders...");
+    RdyOngDetSet(dialog, kRdyDetFld);
 
     // A document opened at launch may have chosen the store's folder.
     SInt16 err = global_fle->spool_ready ? FleDirIntSdr() : FleDirInt();
@@ -132,13 +145,13 @@ void Rdy()
     FleTocFioIns();  // every mailbox's table is read with the mailbox file
     if ((err = FleMbxInt(dialog)) != 0)
         RdyEndFtl(dialog, kDlgInfKndStp, err);
-    RdyOngDetSet(dialog, "Misc.");
+    RdyOngDetSet(dialog, kRdyDetMsc);
     if ((err = FleTocHreInt()) != 0)
         RdyEndFtl(dialog, kDlgInfKndStp, err);
     if ((err = FleTepInt()) != 0)
         RdyEndFtl(dialog, kDlgInfKndCau, err);
     RdySetRed();
-    RdyOngDetSet(dialog, "Finishing...");
+    RdyOngDetSet(dialog, kRdyDetFin);
     FSSpec mbx;
     (void)FSMakeFSSpec(global_fle->vRefNum, global_fle->dirSpool, kRdyMbxNam, &mbx);  // fnfErr still fills it
     WinPosLod(&mbx);

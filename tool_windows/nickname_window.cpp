@@ -560,6 +560,14 @@ void WinNicDrt()
         global_nic->dirty = 1;
 }
 
+namespace {
+
+// The nickname window's texts; item 2 the label of the name.
+constexpr SInt16 kNicStrLst = 141;
+constexpr SInt16 kNicStrNam = 2;
+
+}  // namespace
+
 void WinNicMnuFleNew(WindowRef window, ConstStr255Param name, const char *address)
 {
     if (!window) {
@@ -570,8 +578,9 @@ void WinNicMnuFleNew(WindowRef window, ConstStr255Param name, const char *addres
         return;
     Str255 fallback;
     if (!name) {
-        static const unsigned char kNickname[] = "\x08Nickname";
-        std::memcpy(fallback, kNickname, sizeof kNickname);
+        // A new nickname is named by the window's label of the name, in the
+        // set-up's language.
+        WinBasStrGet(fallback, kNicStrLst, kNicStrNam);
         name = fallback;
     }
     Nic *n = FleNicNew(name);

@@ -114,12 +114,8 @@ void CmdEmpJob()
     if (count == 0)
         return;
     if (global_prf && BitTst(static_cast<const void *>(global_prf->bits_b), kPrfB_AskTrash)) {
-        Str255 before, number, after;
-        StrGetIdx(before, kThrCmdEmpStr, 8);
-        number[0] = UInt8(std::snprintf(reinterpret_cast<char *>(number + 1), 250, "%u", unsigned(count)));
-        StrGetIdx(after, kThrCmdEmpStr, 9);
         UInt8 yes = 0;
-        DlgAsk(&yes, before, number, after, nullptr);
+        DlgAskCnt(&yes, kThrCmdEmpStr, 8, count);
         if (!yes)
             return;
     }

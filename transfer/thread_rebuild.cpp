@@ -143,12 +143,8 @@ void ThrCmdReb_one(ThrJobWlk *walk, Toc *toc, Boolean all)
 void CmdRebJob(Toc *toc)
 {
     if (toc) {
-        Str255 before, count, after;
-        StrGetIdx(before, kDlgAskStrLst, 13);
-        count[0] = UInt8(std::snprintf(reinterpret_cast<char *>(count + 1), 250, "%u", unsigned(toc->selected)));
-        StrGetIdx(after, kDlgAskStrLst, 14);
         UInt8 yes = 0;
-        DlgAsk(&yes, before, count, after, nullptr);
+        DlgAskCnt(&yes, kDlgAskStrLst, 13, toc->selected);
         if (!yes)
             return;
     }

@@ -9,6 +9,7 @@
 
 #include "platform/windows/control_look.h"
 #include "platform/controls/unicode_static_text.h"
+#include "platform/dialogs/dialog_items.h"
 #include "platform/dialogs/dialog_record.h"
 #include "platform/memory/memory.h"
 #include "platform/quickdraw/geometry.h"
@@ -22,6 +23,7 @@ namespace {
 
 SInt16 gStage = 0;
 SInt16 gLastAlert = 0;
+AlertShownProc gShown = nullptr;
 
 void iconPaneDraw(ControlRef c, SInt16)
 {
@@ -65,6 +67,8 @@ DialogItemIndex runAlert(DialogRef d, ModalFilterUPP filter, int beeps)
     ShowWindow(d->window);
     SelectWindow(d->window);
     DrawDialog(d);
+    if (gShown)
+        gShown(d);
     for (int i = 0; i < beeps; i++)
         SysBeep(30);
     DialogItemIndex item = 0;
@@ -172,6 +176,35 @@ DialogItemIndex NoteAlert(SInt16 alertID, ModalFilterUPP modalFilter) { return a
 DialogItemIndex CautionAlert(SInt16 alertID, ModalFilterUPP modalFilter) { return alert(alertID, modalFilter, 2); }
 
 SInt16 GetAlertStage() { return gStage; }
+
+void SetAlertShownProc(AlertShownProc proc) { gShown = proc; }
+
+std::vector<std::string> AlertTextsUTF8(DialogRef d)
+{
+    std::vector<std::string> texts;
+    const SInt16 count = d ? CountDITL(d) : 0;
+    for (DialogItemIndex i = 1; i <= count; i++) {
+        DialogItemType type = 0;
+        Handle h;
+        Rect r;
+        GetDialogItem(d, i, &type, &h, &r);
+        ControlRef c = nullptr;
+        if ((type & 0x7F) != kStaticTextDialogItem || GetDialogItemAsControl(d, i, &c) != noErr || !c)
+            continue;
+        Size size = 0;
+        Boolean utf8 = false;
+        Size got = 0;
+        if (GetControlDataSize(c, 0, kControlStaticTextTextTag, &size) != noErr)
+            continue;
+        std::string text(size_t(std::max<Size>(size, 0)), '\0');
+        if (GetControlData(c, 0, kControlStaticTextTextTag, size, text.data(), &got) != noErr)
+            continue;
+        text.resize(size_t(std::clamp<Size>(got, 0, size)));
+        (void)GetControlData(c, 0, kControlStaticTextUTF8Tag, sizeof utf8, &utf8, &got);  // a static text answers it
+        texts.push_back(utf8 ? text : DISystemTextUtf8(text));
+    }
+    return texts;
+}
 
 void ResetAlertStage()
 {

@@ -32,6 +32,13 @@ struct Picker {
 };
 Picker *gPicker;
 ColorPickerShownProc gShown;
+SInt16 gLangBase;
+
+constexpr SInt16 kWords = 213;
+enum : SInt16 { kWordTitle = 1, kWordOK, kWordCancel, kWordRed, kWordGreen, kWordBlue, kWordHint };
+
+// A word of the picker in the program's language, else in English.
+std::string Word(SInt16 index) { return DIIndString(kWords, gLangBase, index); }
 
 UInt8 Part8(UInt16 c) { return UInt8((UInt32(c) + 128) / 257); }
 UInt16 Part16(long part) { return UInt16(std::clamp(part, 0L, 255L) * 257); }
@@ -130,19 +137,19 @@ DialogRef Make(Point where, ConstStr255Param prompt)
 {
     const SInt16 fieldLeft = 166, fieldRight = 210;
     std::vector<DITLItem> items{
-        Item(kButtonDialogItem, Rect{200, 300, 220, 370}, "OK"),
-        Item(kButtonDialogItem, Rect{200, 214, 220, 294}, "Cancel"),
+        Item(kButtonDialogItem, Rect{200, 300, 220, 370}, Word(kWordOK)),
+        Item(kButtonDialogItem, Rect{200, 214, 220, 294}, Word(kWordCancel)),
         Item(kStaticTextDialogItem | itemDisable, Rect{10, 14, 28, 370}, Pstr(prompt)),
         Item(kUserDialogItem | itemDisable, Rect{36, 14, 76, 100}, ""),
         Item(kUserDialogItem | itemDisable, Rect{76, 14, 112, 100}, ""),
-        Item(kStaticTextDialogItem | itemDisable, Rect{38, 112, 54, 160}, "Red:"),
+        Item(kStaticTextDialogItem | itemDisable, Rect{38, 112, 54, 160}, Word(kWordRed)),
         Item(kEditTextDialogItem, Rect{38, fieldLeft, 54, fieldRight}, ""),
-        Item(kStaticTextDialogItem | itemDisable, Rect{64, 112, 80, 160}, "Green:"),
+        Item(kStaticTextDialogItem | itemDisable, Rect{64, 112, 80, 160}, Word(kWordGreen)),
         Item(kEditTextDialogItem, Rect{64, fieldLeft, 80, fieldRight}, ""),
-        Item(kStaticTextDialogItem | itemDisable, Rect{90, 112, 106, 160}, "Blue:"),
+        Item(kStaticTextDialogItem | itemDisable, Rect{90, 112, 106, 160}, Word(kWordBlue)),
         Item(kEditTextDialogItem, Rect{90, fieldLeft, 106, fieldRight}, ""),
         Item(kUserDialogItem, kPaletteRect, ""),
-        Item(kStaticTextDialogItem | itemDisable, Rect{38, 222, 106, 370}, "Type each part from 0 to 255, or click a colour below."),
+        Item(kStaticTextDialogItem | itemDisable, Rect{38, 222, 106, 370}, Word(kWordHint)),
     };
     Handle h = DIBuild(items);
     if (!h)
@@ -157,8 +164,11 @@ DialogRef Make(Point where, ConstStr255Param prompt)
         const SInt16 top = SInt16(screen.top + std::max(20, (screen.bottom - screen.top - kHeight) / 3));
         bounds = Rect{top, left, SInt16(top + kHeight), SInt16(left + kWidth)};
     }
-    static const unsigned char kTitle[] = "\006Colour";
-    DialogRef d = NewFeaturesDialog(nullptr, &bounds, kTitle, false, kWindowMovableModalDialogProc,
+    Str255 title;
+    const std::string word = Word(kWordTitle);
+    title[0] = UInt8(std::min<size_t>(word.size(), 255));
+    std::memcpy(title + 1, word.data(), title[0]);
+    DialogRef d = NewFeaturesDialog(nullptr, &bounds, title, false, kWindowMovableModalDialogProc,
                                     kFirstWindowOfClass, false, nullptr, h, kDialogFlagsUseThemeControls);
     DisposeHandle(h);
     return d;
@@ -184,6 +194,8 @@ Rect ColorPickerCellRect(DialogRef dialog, int cell)
 }
 
 void ColorPickerSetShownProc(ColorPickerShownProc proc) { gShown = proc; }
+
+void ColorPickerSetLanguageBase(SInt16 base) { gLangBase = base; }
 
 Boolean GetColor(Point where, ConstStr255Param prompt, const RGBColor *inColor, RGBColor *outColor)
 {

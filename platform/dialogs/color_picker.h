@@ -40,3 +40,9 @@ Rect ColorPickerCellRect(DialogRef dialog, int cell);
 // answers it from here by posting input.  NULL: nothing.
 using ColorPickerShownProc = void (*)(DialogRef dialog);
 void ColorPickerSetShownProc(ColorPickerShownProc proc);
+
+// The picker's words come from 'STR#' 213 plus `base` (the program's
+// language: 1000 Japanese, 2000 German), an item missing there from 213:
+// 1 its title, 2 OK, 3 Cancel, 4 to 6 the labels of red, green and blue,
+// 7 the hint beside the fields.
+void ColorPickerSetLanguageBase(SInt16 base);

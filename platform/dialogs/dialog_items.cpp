@@ -8,6 +8,7 @@
 #include "platform/controls/unicode_static_text.h"
 #include "platform/files/file_names.h"
 #include "platform/memory/memory.h"
+#include "platform/resources/resources.h"
 #include "platform/system/roman_text.h"
 #include "platform/system/script.h"
 
@@ -26,15 +27,6 @@ std::array<bool, 4> &paramsUtf8()
     return u;
 }
 
-// Text in the system script as UTF-8; a byte that is no text in it stays
-// as its Mac Roman reading, so nothing is dropped.
-std::string systemTextUtf8(const std::string &bytes)
-{
-    std::string utf8;
-    if (!files::ScriptTextToUtf8(bytes, GetSystemScript(), utf8))
-        utf8 = RomanTextToUtf8(bytes);
-    return utf8;
-}
 
 Str255 *pstring(const std::string &s, Str255 &buf)
 {
@@ -45,6 +37,25 @@ Str255 *pstring(const std::string &s, Str255 &buf)
 }
 
 }  // namespace
+
+std::string DIIndString(SInt16 list, SInt16 base, SInt16 index)
+{
+    Str255 s{0};
+    GetIndString(s, SInt16(list + base), index);
+    if (s[0] == 0 && base != 0)
+        GetIndString(s, list, index);
+    return std::string(reinterpret_cast<const char *>(s + 1), s[0]);
+}
+
+// Text in the system script as UTF-8; a byte that is no text in it stays
+// as its Mac Roman reading, so nothing is dropped.
+std::string DISystemTextUtf8(const std::string &bytes)
+{
+    std::string utf8;
+    if (!files::ScriptTextToUtf8(bytes, GetSystemScript(), utf8))
+        utf8 = RomanTextToUtf8(bytes);
+    return utf8;
+}
 
 bool DIParse(const void *bytes, long size, std::vector<DITLItem> *items)
 {
@@ -137,15 +148,15 @@ std::string DISubstitute(const std::string &text, bool *utf8)
     for (size_t i = 0; i < text.size() && out.size() < 32767; i++) {
         if (isParam(i)) {
             const size_t n = size_t(text[i + 1] - '0');
-            out += anyUtf8 ? systemTextUtf8(own) : own;
+            out += anyUtf8 ? DISystemTextUtf8(own) : own;
             own.clear();
-            out += anyUtf8 && !paramsUtf8()[n] ? systemTextUtf8(params()[n]) : params()[n];
+            out += anyUtf8 && !paramsUtf8()[n] ? DISystemTextUtf8(params()[n]) : params()[n];
             i++;
         } else {
             own.push_back(text[i]);
         }
     }
-    out += anyUtf8 ? systemTextUtf8(own) : own;
+    out += anyUtf8 ? DISystemTextUtf8(own) : own;
     if (out.size() > 32767)
         out.resize(anyUtf8 ? files::Utf8CutLength(out, 32767) : 32767);
     if (utf8)

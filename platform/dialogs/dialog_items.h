@@ -30,6 +30,14 @@ SInt16 DIResourceID(const DITLItem &item);
 void DISetParams(ConstStr255Param p0, ConstStr255Param p1, ConstStr255Param p2, ConstStr255Param p3);
 // The same for texts in UTF-8 (NULL: keep the current one).
 void DISetParamsUtf8(const char *p0, const char *p1, const char *p2, const char *p3);
+// Item `index` of the string list `list` plus a language base (1000
+// Japanese, 2000 German), else of `list` itself when the language's list
+// lacks it; the bytes as the list holds them.
+std::string DIIndString(SInt16 list, SInt16 base, SInt16 index);
+// Text in the system script as UTF-8; a byte that is no text in it stays
+// as its Mac Roman reading, so nothing is dropped.
+std::string DISystemTextUtf8(const std::string &bytes);
+
 // `text` with every ^0..^3 replaced by the parameter text (a ^ before any
 // other character stays as it is).  Bounded at 32767 bytes.  When a
 // parameter it takes is in UTF-8, the whole result is UTF-8 (the item's own

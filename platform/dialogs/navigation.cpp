@@ -77,14 +77,7 @@ constexpr SInt16 kWidth = 500;
 constexpr SInt16 kListTop = 44, kListHeight = 240;
 enum : DialogItemIndex { kItemAction = 1, kItemCancel = 2, kItemList = 3, kItemNameLabel = 4, kItemName = 5 };
 
-std::string Text(SInt16 index)
-{
-    Str255 s{0};
-    GetIndString(s, SInt16(kNavStrings + g_langBase), index);
-    if (s[0] == 0 && g_langBase)
-        GetIndString(s, kNavStrings, index);
-    return std::string(reinterpret_cast<const char *>(s + 1), s[0]);
-}
+std::string Text(SInt16 index) { return DIIndString(kNavStrings, g_langBase, index); }
 
 void ToP(const std::string &in, Str255 out)
 {

@@ -19,6 +19,10 @@ struct MenuState {
     std::vector<MenuRef> all;  // every menu made, for DisposeMenu and resets
     MenuRef appMenu = nullptr;
     Str255 appName = {6, 'T', 'o', 'v', 'a', 'n', 'o'};
+    // The application menu's items in the program's language; "^0" of the
+    // Quit item stands for the program's name.
+    Str255 prefsText = {14, 'P', 'r', 'e', 'f', 'e', 'r', 'e', 'n', 'c', 'e', 's', '.', '.', '.'};
+    Str255 quitForm = {7, 'Q', 'u', 'i', 't', ' ', '^', '0'};
     std::vector<MenuRef> shownBar;  // application menu, then the bar without the apple menu
 };
 
@@ -56,9 +60,7 @@ void makeAppMenu()
     s.appMenu->id = kApplicationMenuID;
     copyStr(s.appMenu->title, s.appName);
     MenuItemRecord prefs;
-    const char *p = "Preferences...";
-    prefs.text[0] = UInt8(std::strlen(p));
-    std::memcpy(prefs.text + 1, p, prefs.text[0]);
+    copyStr(prefs.text, s.prefsText);
     prefs.command = FOUR_CHAR_CODE("pref");
     prefs.keyChar = ',';
     prefs.enabled = false;
@@ -75,11 +77,15 @@ void updateQuitText()
 {
     MenuState &s = ms();
     makeAppMenu();
+    copyStr(s.appMenu->items[0].text, s.prefsText);
+    const std::string form(reinterpret_cast<const char *>(s.quitForm + 1), s.quitForm[0]);
+    const std::string name(reinterpret_cast<const char *>(s.appName + 1), s.appName[0]);
+    std::string text = form;
+    if (const std::size_t at = form.find("^0"); at != std::string::npos)
+        text = form.substr(0, at) + name + form.substr(at + 2);
     MenuItemRecord &quit = s.appMenu->items[2];
-    const char *q = "Quit ";
-    quit.text[0] = UInt8(std::min<int>(255, 5 + s.appName[0]));
-    std::memcpy(quit.text + 1, q, 5);
-    std::memcpy(quit.text + 6, s.appName + 1, std::size_t(quit.text[0] - 5));
+    quit.text[0] = UInt8(std::min<std::size_t>(255, text.size()));
+    std::memcpy(quit.text + 1, text.data(), quit.text[0]);
     copyStr(s.appMenu->title, s.appName);
 }
 
@@ -252,6 +258,9 @@ void MMReset()
     s.appMenu = nullptr;
     const UInt8 name[] = {6, 'T', 'o', 'v', 'a', 'n', 'o'};
     std::memcpy(s.appName, name, sizeof name);
+    const MenuState fresh;
+    std::memcpy(s.prefsText, fresh.prefsText, sizeof s.prefsText);
+    std::memcpy(s.quitForm, fresh.quitForm, sizeof s.quitForm);
 }
 
 // ---------------------------------------------------------------- menus
@@ -503,6 +512,16 @@ void SetMenuApplicationName(ConstStr255Param name)
     if (!name || name[0] == 0)
         return;
     copyStr(ms().appName, name);
+    rebuildShown();
+}
+
+void SetMenuApplicationTexts(ConstStr255Param preferences, ConstStr255Param quit)
+{
+    MenuState &s = ms();
+    if (preferences && preferences[0])
+        copyStr(s.prefsText, preferences);
+    if (quit && quit[0])
+        copyStr(s.quitForm, quit);
     rebuildShown();
 }
 

@@ -141,6 +141,10 @@ void DrawMenuBar();
 void InvalMenuBar();
 // The program's name, shown as the application menu's title and in "Quit".
 void SetMenuApplicationName(ConstStr255Param name);
+// The application menu's item texts in the program's language (NULL or
+// empty: keep the current one): Preferences, and Quit, whose "^0" stands
+// for the program's name ("Quit ^0", "^0 beenden").  English by default.
+void SetMenuApplicationTexts(ConstStr255Param preferences, ConstStr255Param quit);
 
 // ---------------------------------------------------------------- items
 

@@ -3,6 +3,9 @@
 #include "platform/quickdraw/text_renderer.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "platform/quickdraw/fonts.h"
@@ -16,6 +19,37 @@
 namespace {
 
 bool g_antiAliased = true;
+
+// The file TOVANO_LOG_TEXT names (appended to), where every run of text
+// drawn is written as a line of UTF-8, so that a test reads the words the
+// windows show; NULL without it.
+std::FILE *text_log()
+{
+    static std::FILE *log = [] {
+        const char *path = std::getenv("TOVANO_LOG_TEXT");
+        return path && *path ? std::fopen(path, "a") : nullptr;
+    }();
+    return log;
+}
+
+void log_char(std::string &out, UInt32 c)
+{
+    if (c < 0x80) {
+        out.push_back(char(c == '\n' || c == '\r' ? ' ' : c));
+    } else if (c < 0x800) {
+        out.push_back(char(0xC0 | (c >> 6)));
+        out.push_back(char(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(char(0xE0 | (c >> 12)));
+        out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(char(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(char(0xF0 | (c >> 18)));
+        out.push_back(char(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(char(0x80 | (c & 0x3F)));
+    }
+}
 
 struct RunStyle {
     QDStrike *strike;
@@ -171,6 +205,7 @@ void draw_run(CGrafPtr port, const RunStyle &s, const UInt8 *text, long count)
             pixman_region32_fini(&cells);
         }
         int x = penH;
+        std::string logged;
         {
             QDGlyphPainter painter(port, mode, &clip, !g_antiAliased);
             for (long i = 0; i < count;) {
@@ -178,6 +213,8 @@ void draw_run(CGrafPtr port, const RunStyle &s, const UInt8 *text, long count)
                 i += c.bytes;
                 if (!c.codepoint)
                     continue;
+                if (text_log())
+                    log_char(logged, c.codepoint);
                 const QDGlyph &g = s.strike->glyph(c.codepoint);
                 if (g.width > 0)
                     painter.paint(g.bits.data(), g.mask.get(), g.width, g.height, g.stride, x + g.left,
@@ -201,6 +238,11 @@ void draw_run(CGrafPtr port, const RunStyle &s, const UInt8 *text, long count)
             pixman_region32_fini(&line);
         }
         pixman_region32_fini(&clip);
+        if (std::FILE *log = text_log(); log && !logged.empty()) {
+            logged.push_back('\n');
+            std::fputs(logged.c_str(), log);
+            std::fflush(log);
+        }
     }
     port->pnLoc.h = SInt16(std::min<long>(penH + width, 32767));
 }

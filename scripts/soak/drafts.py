@@ -35,6 +35,10 @@ def forward(keyboard, display, place):
     (a job's window comes to the front after two seconds without a key).
     False when it is not the compose window in front, or stays inactive."""
     for _ in range(3):
+        # An alert in front (each comes in front of every window and takes
+        # the keys) is answered first: clicking the window behind it would
+        # leave it in front.
+        keyboard.dismiss_alert(os.path.join(os.path.dirname(keyboard.lock), "alert-forward-%d.png" % int(time.time())))
         front = compose_front(display)
         if not front or front[0] != place:
             return False
@@ -101,9 +105,10 @@ def write(keyboard, display, folder, n, token):
         forward(keyboard, display, place)
         keyboard.key("ctrl+w")
         time.sleep(1.0)
-        button = dont_save(display)
+        button = dont_save(display) if keyboard.alerts_up() else None
         if button:
             keyboard.click(*button)
+            keyboard.answered()
         time.sleep(1.0)
     return False
 

@@ -1,12 +1,32 @@
 """Keys for the program's window through xdotool, as a person presses them.
 Both the check presser and the draft writer use it; a lock file keeps one
 hand on the keyboard at a time, so that a Command-M never falls in the
-middle of a typed address."""
+middle of a typed address.
+
+The alerts are known by the program's own log of them (TOVANO_LOG_ALERTS:
+a line "tovano: alert: ..." on its standard error, program.err beside the
+lock file, for every alert, note and question it puts up, once), whatever
+their size, place or text: the alerts up are those logged since the
+program's last start less those answered.  Both hands keep that count in
+the file "alerts" beside the lock (the offset in program.err where the
+running instance's lines begin, and how many of its alerts were answered),
+read and written only while holding the keys."""
 import contextlib
 import fcntl
 import os
 import subprocess
+import sys
 import time
+
+
+ALERT_LINE = b"tovano: alert: "
+
+
+def alerts_started(lock, errors):
+    """A new instance of the program starts writing to `errors` (its
+    program.err): none of its alerts is up yet."""
+    with open(os.path.join(os.path.dirname(lock), "alerts"), "w") as f:
+        f.write("%d 0\n" % (os.path.getsize(errors) if os.path.exists(errors) else 0))
 
 
 class Keyboard:
@@ -14,6 +34,36 @@ class Keyboard:
         self.display = display
         self.env = {"DISPLAY": display, "PATH": "/usr/bin:/bin"}
         self.lock = lock
+        folder = os.path.dirname(lock)
+        self.errors = os.path.join(folder, "program.err")
+        self.state = os.path.join(folder, "alerts")
+
+    def _alerts(self):
+        """(offset, answered, logged) of the running instance."""
+        try:
+            with open(self.state) as f:
+                offset, answered = (int(x) for x in f.read().split())
+        except (OSError, ValueError):
+            offset, answered = 0, 0
+        logged = 0
+        try:
+            with open(self.errors, "rb") as f:
+                f.seek(offset)
+                logged = sum(1 for line in f if line.startswith(ALERT_LINE))
+        except OSError:
+            pass
+        return offset, answered, logged
+
+    def alerts_up(self):
+        """How many alerts the program has up (put up and not answered)."""
+        _, answered, logged = self._alerts()
+        return max(0, logged - answered)
+
+    def answered(self):
+        """One alert was answered (by a key or a click)."""
+        offset, answered, _ = self._alerts()
+        with open(self.state, "w") as f:
+            f.write("%d %d\n" % (offset, answered + 1))
 
     def _run(self, *args):
         return subprocess.run(["xdotool"] + list(args), env=self.env, stdout=subprocess.PIPE,
@@ -42,22 +92,33 @@ class Keyboard:
         return True
 
     def dismiss_alert(self, record=None):
-        """An alert in front ("There is no new mail." after a check that
-        found nothing, or an error) is answered with Return, as a person
-        answers it; its screenshot is kept as `record` first.  Whether
-        there was one."""
-        if not alert_showing(self.display):
+        """The alert in front (a note such as "There is no new mail.", a
+        caution, a stop alert or a question) is answered with Return, as a
+        person answers it: the front one of those up, each alert being in
+        front of every other window and taking the keys.  Its screenshot is
+        kept as `record` first.  Whether there was one.  An alert that lets
+        the screen stay as it was after Return did not take the key: that
+        is said on standard error, and counted answered all the same (the
+        run's screenshot shows it)."""
+        if not self.alerts_up():
             return False
         if record:
             xwd = record + ".xwd"
             if subprocess.run(["xwd", "-silent", "-root", "-out", xwd], env=self.env).returncode == 0:
                 subprocess.run(["/usr/bin/convert", "xwd:" + xwd, "png:" + record], env=self.env)
                 os.unlink(xwd)
+        before = screen_dump(self.display)
         self.key("Return")
-        for _ in range(20):
+        taken = False
+        for _ in range(30):
             time.sleep(0.1)
-            if not alert_showing(self.display):
+            if screen_dump(self.display) != before:
+                taken = True
                 break
+        if not taken:
+            print("soak: an alert did not take Return (%s)" % (record or "no screenshot"), file=sys.stderr,
+                  flush=True)
+        self.answered()
         return True
 
     def click(self, h, v, times=2):
@@ -65,7 +126,9 @@ class Keyboard:
         by default: a window that a progress window came in front of takes
         the first click to come forward, and only the second one to the
         field."""
-        self._run("mousemove", "--sync", str(h), str(v))
+        # Without --sync: a pointer already at (h, v) sends no motion, and
+        # --sync would wait for one until the time-out.
+        self._run("mousemove", str(h), str(v))
         for _ in range(times):
             time.sleep(0.3)
             self._run("click", "1")
@@ -79,11 +142,16 @@ class Keyboard:
         return True
 
 
+def screen_dump(display):
+    """The screen as xwd dumps the root window."""
+    return subprocess.run(["xwd", "-silent", "-root"], env={"DISPLAY": display, "PATH": "/usr/bin:/bin"},
+                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=60).stdout
+
+
 def screen_pixels(display, points):
     """The colours (r, g, b) of the screen at `points`, read from an xwd dump
     of the root window (32 bits a pixel, as Xvfb at depth 24 gives it)."""
-    dump = subprocess.run(["xwd", "-silent", "-root"], env={"DISPLAY": display, "PATH": "/usr/bin:/bin"},
-                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=60).stdout
+    dump = screen_dump(display)
     if len(dump) < 100:
         return []
     header, bpp, per_line, colours = (int.from_bytes(dump[o:o + 4], "big") for o in (0, 44, 48, 76))
@@ -95,13 +163,6 @@ def screen_pixels(display, points):
         at = base + v * per_line + h * 4
         out.append((dump[at + 2], dump[at + 1], dump[at]) if at + 3 < len(dump) else (0, 0, 0))
     return out
-
-
-# An alert stands in the middle of the 1280 x 800 screen, light grey where
-# the desktop behind it is blue.  Its width and height follow its text
-# (about 420 to 440 wide, 140 to 180 high, from y 214 down): the points lie
-# inside the smallest.
-ALERT_BODY = [(460, 300), (820, 300), (640, 340), (700, 250)]
 
 
 # A compose window opens at the top left, and each one opened while others
@@ -160,7 +221,3 @@ def compose_front(display):
             return place, red(close_left) and red(close_right)
     return None
 
-
-def alert_showing(display):
-    pixels = screen_pixels(display, ALERT_BODY)
-    return bool(pixels) and all(min(p) > 200 and max(p) - min(p) < 12 for p in pixels)

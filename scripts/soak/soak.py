@@ -53,7 +53,7 @@ import faults  # noqa: E402
 import maildrop  # noqa: E402
 import peers  # noqa: E402
 import tally  # noqa: E402
-from keys import Keyboard  # noqa: E402
+from keys import Keyboard, alerts_started  # noqa: E402
 
 KINDS = ("pop-retr", "pop-list", "smtp-451", "smtp-554", "smtp-silent", "disk-full", "sigterm", "sigkill")
 
@@ -84,6 +84,7 @@ class Program:
 
     def __init__(self, path, env, errors, keyboard):
         self.path, self.env, self.keyboard = path, env, keyboard
+        self.errors_path = errors
         self.errors = open(errors, "a")
         self.proc = None
         self.starts = 0
@@ -91,15 +92,20 @@ class Program:
         self.ends = []  # (how, status) of each instance that ended
 
     def start(self):
+        # The alerts the program logs from here on are this instance's.
+        self.errors.flush()
+        alerts_started(self.keyboard.lock, self.errors_path)
         self.proc = subprocess.Popen([self.path], env=self.env, stdin=subprocess.DEVNULL, stdout=self.errors,
                                      stderr=self.errors)
         self.starts += 1
-        until = time.time() + 60
+        # A loaded machine (a build beside the run) may take a while.
+        until = time.time() + 180
         while not self.keyboard.window() and time.time() < until and self.proc.poll() is None:
             time.sleep(0.2)
         time.sleep(2)  # the store read, the first window drawn
         if self.proc.poll() is not None or not self.keyboard.window():
-            raise SystemExit("soak: the program did not come up (see program.err)")
+            raise SystemExit("soak: the program did not come up (status %s, window %r; see program.err)"
+                             % (self.proc.poll(), self.keyboard.window()))
         self.started_at = time.time()
 
     def alive(self):
@@ -289,7 +295,7 @@ class Run:
                         "SMTPHost = 127.0.0.1:%d\n" % (self.cutter.port, self.smtp.port))
             env = dict(os.environ, DISPLAY=self.display.name, TOVANO_HOST="sdl2", SDL_AUDIODRIVER="dummy",
                        XDG_CONFIG_HOME=home["config"], XDG_RUNTIME_DIR=home["runtime"], HOME=home["home"],
-                       LANG="C.UTF-8")
+                       LANG="C.UTF-8", TOVANO_LOG_ALERTS="1")
             self.keyboard = Keyboard(self.display.name, os.path.join(run, "keys.lock"))
             self.program = Program(program_path, env, os.path.join(run, "program.err"), self.keyboard)
             self.program.start()

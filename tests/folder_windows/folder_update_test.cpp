@@ -47,23 +47,27 @@ TEST(FolderFooter, TextsForATableOfCounts)
 {
     struct Case {
         UInt32 count, unread, selected;
-        bool isVirtual, japanese;
+        bool isVirtual;
+        const char *form;  // the unread part as the resources give it
         SInt32 shown;
         const char *utf8;
     };
     const Case cases[] = {
-        {120, 3, 2, false, false, -1, "   120  (3 Unread) <2>"},
-        {120, 3, 2, false, false, 7, " 7/120  (3 Unread) <2>"},
-        {120, 3, 2, true, false, -1, "   120  <2>"},
-        {0, 0, 0, false, false, -1, "     0 "},
-        {123456, 0, 1, false, false, -1, " 123456  <1>"},
-        {120, 3, 0, false, true, -1, "   120  ( \u672a\u8aad 3 )"},
-        {9, 9, 9, true, true, 4, " 4/9  <9>"},
-        {4294967295u, 4294967295u, 4294967295u, false, true, 2147483647, " 2147483647/-1  ( \u672a\u8aad -1 )"},
+        {120, 3, 2, false, "\013(^0 Unread)", -1, "   120  (3 Unread) <2>"},
+        {120, 3, 2, false, "\013(^0 Unread)", 7, " 7/120  (3 Unread) <2>"},
+        {120, 3, 2, true, "\013(^0 Unread)", -1, "   120  <2>"},
+        {0, 0, 0, false, "\013(^0 Unread)", -1, "     0 "},
+        {123456, 0, 1, false, "\013(^0 Unread)", -1, " 123456  <1>"},
+        {120, 3, 0, false, "\013( \x96\xa2\x93\xc7 ^0 )", -1, "   120  ( \u672a\u8aad 3 )"},
+        {308, 308, 0, false, "\016(^0 ungelesen)", -1, "   308  (308 ungelesen)"},
+        {9, 9, 9, true, "\013( \x96\xa2\x93\xc7 ^0 )", 4, " 4/9  <9>"},
+        {4294967295u, 4294967295u, 4294967295u, false, "\013( \x96\xa2\x93\xc7 ^0 )", 2147483647,
+         " 2147483647/-1  ( \u672a\u8aad -1 )"},
     };
     for (const Case &c : cases) {
         char out[64];
-        WinFolFotTxt(out, c.count, c.unread, c.selected, c.isVirtual, c.japanese, c.shown);
+        WinFolFotTxt(out, c.count, c.unread, c.selected, c.isVirtual, reinterpret_cast<ConstStr255Param>(c.form),
+                     c.shown);
         EXPECT_EQ(FromShiftJis(out), c.utf8) << c.count << " " << c.shown;
     }
 }

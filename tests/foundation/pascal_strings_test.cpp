@@ -143,3 +143,32 @@ TEST_F(PascalStrings, ClipNeverLeavesHalfACharacter)
 }
 
 }  // namespace
+
+// A name or a number takes the place of the first ^0 of a text of the
+// resources; a text without one stays; a result past 255 bytes is cut there,
+// never in half a Japanese character.
+TEST_F(PascalStrings, ParameterTakesThePlaceOfTheFirstCaret0)
+{
+    struct Case {
+        const char *form, *value, *result;
+    } cases[] = {
+        {"^0 leeren", "Papierkorb", "Papierkorb leeren"},
+        {"Empty ^0", "Trash", "Empty Trash"},
+        {"(^0 Unread) ^0", "3", "(3 Unread) ^0"},
+        {"no place", "x", "no place"},
+        {"^0", "", ""},
+        {"^1 and ^", "x", "^1 and ^"},
+    };
+    Str255 p, v;
+    for (const Case &c : cases) {
+        set(p, c.form);
+        set(v, c.value);
+        PavMscPstPrm(p, v);
+        EXPECT_EQ(text(p), c.result) << c.form;
+    }
+    SetSystemLanguage(langJapanese);
+    set(p, std::string(252, 'a') + "^0b");
+    set(v, "\x96\xa2\x93\xc7");  // two characters of four bytes
+    PavMscPstPrm(p, v);
+    EXPECT_EQ(text(p), std::string(252, 'a') + "\x96\xa2") << "cut before the character that would be split";
+}

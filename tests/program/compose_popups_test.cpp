@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -87,13 +86,7 @@ TEST(ComposePopups, ABccFromTheHeaderPopupAndA384ByteLimitFromTheFooterReachTheD
 {
     ProgramSession s;
     REQUIRE_PRESENT(s.missing());
-    // An account, so that the first start opens no account dialog; its
-    // servers are never asked.
-    {
-        std::ofstream f(s.config() + "/internet-config");
-        f << "[Home]\nEmail = joe@example.org\nRealName = Joe Bloggs\n"
-             "MailAccount = joe@127.0.0.1:1\nSMTPHost = 127.0.0.1:1\n";
-    }
+    WriteOfflineAccount(s);
     ASSERT_TRUE(s.start());
     s.key("ctrl+n");
     ASSERT_TRUE(s.settle(64));

@@ -3,8 +3,8 @@
 // known yet), its four pages are shown by their tabs, an account typed there
 // is kept in "Aco" (read back by the settings tests' own python3 reader),
 // and the File menu opens the dialog again; the Special menu opens the In
-// mailbox's properties, the application menu Preferences (in English: the
-// resources hold no German one).
+// mailbox's properties, the application menu Preferences (the German
+// dialog).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -33,7 +33,7 @@ constexpr int kPageLeft = 548, kPageTop = 172, kPageWidth = 384, kPageHeight = 3
 // ("Spezial") and its item "Postfach-Einstellungen…".
 constexpr Point kFileMenu{117, 9}, kAccountsItem{90, 328};
 constexpr Point kSpecialMenu{410, 9}, kPropertiesItem{420, 78};
-// The application menu and its item "Preferences…".
+// The application menu and its item "Einstellungen…".
 constexpr Point kAppMenu{48, 9}, kPreferencesItem{80, 66};
 // The mailbox properties dialog, centred.
 constexpr int kMbpLeft = 400, kMbpTop = 150, kMbpWidth = 480, kMbpHeight = 340;

@@ -464,3 +464,9 @@ std::vector<std::pair<std::string, std::string>> FolderFiles(const std::string &
     std::sort(files.begin(), files.end());
     return files;
 }
+
+void WriteOfflineAccount(const ProgramSession &s)
+{
+    WriteAll(s.config() + "/internet-config", "[Home]\nEmail = joe@example.org\nRealName = Joe Bloggs\n"
+                                               "MailAccount = joe@127.0.0.1:1\nSMTPHost = 127.0.0.1:1\n");
+}

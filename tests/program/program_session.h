@@ -152,6 +152,10 @@ private:
 
 using test_common::ReadAll;
 using test_common::WriteAll;
+// An account for the session's first start ("Home", joe@example.org), so
+// that it opens no accounts dialog; its servers (port 1) are never asked.
+void WriteOfflineAccount(const ProgramSession &s);
+
 // Polls `done` every tenth of a second until it holds or `seconds` pass.
 bool WaitFor(const std::function<bool()> &done, int seconds);
 

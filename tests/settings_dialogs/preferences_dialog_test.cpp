@@ -508,13 +508,33 @@ TEST_F(PreferencesTest, PopupsStoreByTheirMaps)
     EXPECT_EQ(Prr()->prf.tbr_style, 0x83);
     choose(9, 5);
     EXPECT_EQ(Prr()->prf.tbr_style, 0);
+    // The note under the pages says when a setting not in force at once
+    // will be: the toolbars in windows opened from now on, the language
+    // from the next start, both; none while neither differs.
+    auto note = [&]() {
+        if (!IsControlVisible(SetTabCtl(dialog_, kDlgPrrCau)) ||
+            !IsControlVisible(SetTabCtl(dialog_, kDlgPrrCauFrm)))
+            return std::string("(none)");
+        Str255 title;
+        GetControlTitle(SetTabCtl(dialog_, kDlgPrrCauFrm), title);
+        return std::string(reinterpret_cast<const char *>(title + 1), title[0]);
+    };
+    auto listed = [](SInt16 index) {
+        Str255 text;
+        GetIndString(text, 214, index);
+        return std::string(reinterpret_cast<const char *>(text + 1), text[0]);
+    };
+    global_prf->tbr_style = DlgPrrTbrOfItm(3);  // in force: the style the popup showed
+    choose(9, 3);
+    EXPECT_EQ(note(), "(none)");
     choose(9, 1);
     EXPECT_EQ(Prr()->prf.tbr_style, 0x81);
-    EXPECT_FALSE(IsControlVisible(SetTabCtl(dialog_, kDlgPrrCau)));
+    EXPECT_EQ(note(), listed(2)) << "the toolbars' note";
     choose(8, 2);
     EXPECT_EQ(Prr()->prf.lng_base, 1000);
-    EXPECT_TRUE(IsControlVisible(SetTabCtl(dialog_, kDlgPrrCau))) << "the restart caution";
-    EXPECT_TRUE(IsControlVisible(SetTabCtl(dialog_, kDlgPrrCauFrm)));
+    EXPECT_EQ(note(), listed(3)) << "both";
+    choose(9, 3);
+    EXPECT_EQ(note(), listed(1)) << "the restart caution";
     choose(17, 8);
     EXPECT_EQ(FleAcoBlkGet(Prr()->cmn->blk, kAcoCmnSiz0) & 0xFFFF, 18u);
     choose(10, 2);  // "Paper"
@@ -536,7 +556,8 @@ TEST_F(PreferencesTest, PopupsStoreByTheirMaps)
     EXPECT_EQ(GetControlValue(SetTabCtl(dialog_, 18)), 2);
     EXPECT_EQ(GetControlValue(SetTabCtl(dialog_, 10)), 2);
     EXPECT_EQ(GetControlValue(SetTabCtl(dialog_, 8)), 2);
-    EXPECT_EQ(GetControlValue(SetTabCtl(dialog_, 9)), 1);
+    EXPECT_EQ(GetControlValue(SetTabCtl(dialog_, 9)), 3) << "the toolbars chosen last";
+    EXPECT_EQ(global_prf->tbr_style, DlgPrrTbrOfItm(3));
 }
 
 TEST_F(PreferencesTest, SizeAndToolbarMaps)
@@ -793,9 +814,8 @@ TEST_F(PreferencesTest, TheCaptureDialogReadsTheKeysHeld)
     EXPECT_EQ(gly, 23);
 }
 
-// A store in German, whose resources have no Preferences of their own,
-// gets the English dialog rather than none: it shows German as the language
-// and can choose another one; the key capture opens too.
+// A store in German gets its German dialog: it shows German as the
+// language and can choose another one; the key capture opens too.
 TEST_F(PreferencesTest, AGermanStoreReachesItsPreferencesAndTheKeyCapture)
 {
     global_gen->lng_base = global_prf->lng_base = 2000;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/controls/controls.h"
+#include "platform/host/key_codes.h"
 #include "shell/event_dispatch.h"
 #include "foundation/error_codes.h"
 #include "shell/global_records.h"
@@ -173,6 +174,46 @@ TEST_F(EventLoop, ACautionStaysInFrontOfAWindowMadeAndClickedAfterIt)
     EXPECT_EQ(GetNextWindow(caution), later);
     DlgInfClsAll();
     Pump();
+    EXPECT_EQ(FrontWindow(), later);
+    WinClsWin(later);
+}
+
+// Whether the dialog's controls are active (its OK button drawn as one that
+// takes Return), as its window's activation has them.
+bool ControlsActive(WindowRef w)
+{
+    ControlRef root = nullptr;
+    return GetRootControl(w, &root) == noErr && root && IsControlActive(root);
+}
+
+// A caution that a stop alert came in front of, and one that came up while
+// a window opened, is active again once in front: its controls take Return
+// (none is left dimmed), and Return closes it.
+TEST_F(EventLoop, ACautionInFrontIsActiveAfterAnAlertOrAWindowCameUp)
+{
+    DlgInfShw(kDlgInfKndCau, kErrWrite, reinterpret_cast<ConstStr255Param>("\004Home"));
+    WindowRef caution = WinFnd(kWinKndCau);
+    ASSERT_NE(caution, nullptr);
+    Pump();
+    ASSERT_TRUE(ControlsActive(caution));
+    // The stop alert, answered with Return.
+    hs::key(kVK_Return, 0x0D);
+    DlgInfShw(kDlgInfKndStp, kErrWrite, nullptr);
+    Pump();
+    ASSERT_EQ(FrontWindow(), caution);
+    EXPECT_TRUE(IsWindowHilited(caution));
+    EXPECT_TRUE(ControlsActive(caution)) << "the caution is drawn dimmed after the stop alert";
+    // A window opened while it is up opens behind it; the caution stays the
+    // active one.
+    WindowRef later = Window("\005Later");
+    ASSERT_NE(later, nullptr);
+    SelectWindow(later);
+    Pump();
+    EXPECT_EQ(FrontWindow(), caution);
+    EXPECT_TRUE(ControlsActive(caution)) << "the caution is drawn dimmed after a window opened";
+    hs::key(kVK_Return, 0x0D);
+    Pump();
+    EXPECT_EQ(WinFnd(kWinKndCau), nullptr) << "Return closed it";
     EXPECT_EQ(FrontWindow(), later);
     WinClsWin(later);
 }

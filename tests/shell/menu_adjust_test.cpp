@@ -233,31 +233,45 @@ TEST_F(MenuAdjust, EmptyTrashTitleJoinsTheTrashNameAndAsks)
         EXPECT_EQ(Text(Bar(kMnuSpe), 1), c.text);
     }
     BitClr(global_prf->bits_b, kPrfB_AskTrash);
-    // In Japanese the name comes first: the name, then the list's word.
-    Build(1000);
+    // Each set-up puts the name where its own words have it: the list's
+    // "^0" stands for it ("Papierkorb leeren", the name first in Japanese).
+    for (UInt16 base : {UInt16(1000), UInt16(2000)}) {
+        SCOPED_TRACE(base);
+        Build(base);
+        MnuAdj();
+        Str255 form;
+        GetIndString(form, SInt16(302 + base), 7);
+        std::string expect(reinterpret_cast<const char *>(form + 1), form[0]);
+        const size_t at = expect.find("^0");
+        ASSERT_NE(at, std::string::npos) << "the form has a place for the name";
+        Mbx *trash = System(kMbxIdnTrash);
+        expect.replace(at, 2, std::string(reinterpret_cast<const char *>(trash->name + 1), trash->name[0]));
+        EXPECT_EQ(MnuItemBytes(Bar(kMnuSpe), 1), expect);
+    }
+    Build(2000);
     MnuAdj();
-    Str255 word;
-    GetIndString(word, 1302, 7);
-    Mbx *trash = System(kMbxIdnTrash);
-    std::string expect(reinterpret_cast<const char *>(trash->name + 1), trash->name[0]);
-    expect.append(reinterpret_cast<const char *>(word + 1), word[0]);
-    EXPECT_EQ(MnuItemBytes(Bar(kMnuSpe), 1), expect);
+    EXPECT_EQ(MnuItemBytes(Bar(kMnuSpe), 1).substr(MnuItemBytes(Bar(kMnuSpe), 1).size() - 7), " leeren");
     // The question that asks before emptying names the Trash as the menu
-    // does, in each set-up.
+    // does, in each set-up, and counts in each its plural forms: one
+    // message, or the count in place of ^0.
     for (UInt16 base : {UInt16(0), UInt16(1000), UInt16(2000)}) {
         SCOPED_TRACE(base);
         Build(base);
-        Str255 before, after;
-        GetIndString(before, SInt16(1302 - 1000 + base), 8);
-        GetIndString(after, SInt16(1302 - 1000 + base), 9);
-        const std::string question = std::string(reinterpret_cast<const char *>(before + 1), before[0]) +
-                                     std::string(reinterpret_cast<const char *>(after + 1), after[0]);
+        Str255 one, more;
+        GetIndString(one, SInt16(302 + base), 8);
+        GetIndString(more, SInt16(302 + base), 9);
+        const std::string single(reinterpret_cast<const char *>(one + 1), one[0]);
+        const std::string plural(reinterpret_cast<const char *>(more + 1), more[0]);
+        EXPECT_EQ(single.find("^0"), std::string::npos) << single;
+        EXPECT_NE(plural.find("^0"), std::string::npos) << plural;
+        EXPECT_NE(single, plural);
         global_prf->lng_base = base;
         Str63 bin;
         FleMbxSysNam(kMbxIdnTrash, bin);  // what a store of this set-up calls it
         ASSERT_GT(bin[0], 0);
         const std::string name(reinterpret_cast<const char *>(bin + 1), bin[0]);
-        EXPECT_NE(question.find(name), std::string::npos) << name;
+        EXPECT_NE(single.find(name), std::string::npos) << name;
+        EXPECT_NE(plural.find(name), std::string::npos) << name;
     }
 }
 

@@ -85,16 +85,50 @@ TEST_F(QuestionDialogs, AskScreenshots)
 {
     for (UInt16 base : {0, 1000}) {
         language(base);
-        Str255 before, after;
-        WinBasStrGet(before, kDlgAskStrLst, 7);
-        WinBasStrGet(after, kDlgAskStrLst, 8);
         onShown([&](DialogRef d, SInt16) {
             ds::snap(d, base ? "ask_ja" : "ask_en");
             hs::key(kVK_Return, 0x0D);
         });
         UInt8 yes = 0;
-        DlgAsk(&yes, before, kCount, after, nullptr);
+        DlgAskCnt(&yes, kDlgAskStrLst, 7, 12);
         EXPECT_EQ(yes, 1);
+    }
+}
+
+// A question that counts is a sentence of its own for one message and for
+// more, in each set-up: the count stands where the list's ^0 is, and no ^
+// is left.
+TEST_F(QuestionDialogs, ACountedQuestionHasItsOwnSentenceForOneAndForMore)
+{
+    for (UInt16 base : {0, 1000, 2000}) {
+        language(base);
+        for (SInt16 one : {7, 11, 13, 15}) {
+            for (UInt32 count : {1u, 12u}) {
+                SCOPED_TRACE(std::to_string(base) + " item " + std::to_string(one) + " count " +
+                             std::to_string(count));
+                Str255 form;
+                WinBasStrGet(form, kDlgAskStrLst, count == 1 ? one : SInt16(one + 1));
+                std::string expect(reinterpret_cast<const char *>(form + 1), form[0]);
+                const size_t at = expect.find("^0");
+                if (count == 1) {
+                    EXPECT_EQ(at, std::string::npos) << "the sentence for one is written out";
+                } else {
+                    ASSERT_NE(at, std::string::npos);
+                    expect.replace(at, 2, std::to_string(count));
+                }
+                std::string text;
+                onShown([&](DialogRef d, SInt16) {
+                    text = Text(d, 3);
+                    hs::key(kVK_Escape, 0x1B);
+                });
+                UInt8 yes = 7;
+                DlgAskCnt(&yes, kDlgAskStrLst, one, count);
+                EXPECT_EQ(yes, 0);
+                // The alert's ^1 to ^3 stand as one space each.
+                EXPECT_EQ(text, expect + "   ");
+                EXPECT_EQ(text.find('^'), std::string::npos);
+            }
+        }
     }
 }
 
