@@ -2,6 +2,10 @@
 // Shift_JIS.
 #include "foundation/japanese_text.h"
 
+#include <cstring>
+#include <memory>
+#include <new>
+
 namespace {
 
 constexpr UInt8 kEsc = 0x1B;
@@ -9,10 +13,15 @@ constexpr UInt8 kEucSs2 = 0x8E;    // EUC-JP single shift before a half-width ka
 constexpr UInt8 kEucSs3 = 0x8F;    // EUC-JP single shift before a JIS X 0212 pair
 constexpr UInt8 kSjsGeta1 = 0x81;  // the geta mark, written for a character
 constexpr UInt8 kSjsGeta2 = 0xAC;  // Shift_JIS cannot hold
+// JIS X 0201 Roman's yen sign and overline, kept as the full-width forms the
+// Japanese text's table writes them as (platform/system/japanese_chars.h).
+constexpr UInt8 kSjsYen[2] = {0x81, 0x8F};
+constexpr UInt8 kSjsOverline[2] = {0x81, 0x50};
 
 // What an escape sequence does, for the ISO-2022-JP reader.
 enum class KnjEsc {
-    kAsc,       // one-byte characters: ASCII or JIS X 0201 Roman
+    kAsc,       // one-byte characters: ASCII
+    kRom,       // JIS X 0201 Roman: ASCII but for the yen sign and the overline
     kAscOth,    // another one-byte set (a national variant of ASCII): read
                 // as ASCII after one geta mark
     kKnj,       // JIS X 0208 (or plane 1 of JIS X 0213, which holds it)
@@ -57,7 +66,7 @@ KnjEsc KnjEscCls(const UInt8 *p, SInt32 avail, SInt32 *used)
             return KnjEsc::kKana;
         // ASCII and JIS-Roman; any other one-byte set is read as ASCII
         // too, with a mark for what may differ.
-        return f == 'B' || f == 'J' ? KnjEsc::kAsc : KnjEsc::kAscOth;
+        return f == 'B' ? KnjEsc::kAsc : f == 'J' ? KnjEsc::kRom : KnjEsc::kAscOth;
     }
     if (k == 3 && i1 == '$' && p[2] == '(')
         return f == 'B' || f == 'O' || f == 'Q' ? KnjEsc::kKnj : KnjEsc::kOth;
@@ -218,13 +227,20 @@ void KnjCarry(const UInt8 *p, SInt32 n, char carry[3], UInt16 *carryCount)
     *carryCount = UInt16(n);
 }
 
-SInt32 KnjCnvJisTooSjs_jis(UInt8 *t, SInt32 length, char carry[3], UInt16 *carryCount, UInt16 *mode)
+// The ISO-2022-JP reader.  It reads src and writes dst, which is the same
+// buffer unless a JIS X 0201 Roman passage may make the text grow: then src
+// is a copy of the text and dst may fill `room`.  A Roman yen sign or
+// overline takes its two bytes only where they leave room for the rest of the
+// text (in place: where the bytes already read leave room for them, so the
+// text never overtakes what is still to be read); else it keeps its byte.
+SInt32 KnjCnvJisTooSjs_jis(const UInt8 *src, UInt8 *t, SInt32 length, SInt32 room, char carry[3], UInt16 *carryCount,
+                           UInt16 *mode)
 {
     SInt32 in = 0;
     SInt32 out = 0;
     UInt16 state = *mode & kKnjModSetMask;
     bool shiftedOut = (*mode & kKnjModShiftOut) != 0;  // SO: JIS X 0201 katakana
-    if (state > kKnjModOth)
+    if (state > kKnjModRom)
         state = kKnjModAsc;
     // Only where at least two bytes were read: the text never grows.
     auto geta = [&] {
@@ -232,17 +248,18 @@ SInt32 KnjCnvJisTooSjs_jis(UInt8 *t, SInt32 length, char carry[3], UInt16 *carry
         t[out++] = kSjsGeta2;
     };
     auto keep = [&](SInt32 n) {
-        KnjCarry(t + in, n, carry, carryCount);
+        KnjCarry(src + in, n, carry, carryCount);
         *mode = UInt16(state | (shiftedOut ? kKnjModShiftOut : 0));
         return out;
     };
     while (in < length) {
-        const UInt8 b = t[in];
+        const UInt8 b = src[in];
         if (b == kEsc) {
             SInt32 used = 0;
-            switch (KnjEscCls(t + in, length - in, &used)) {
+            switch (KnjEscCls(src + in, length - in, &used)) {
             case KnjEsc::kNeedMore: return keep(length - in);
             case KnjEsc::kAsc: state = kKnjModAsc; break;
+            case KnjEsc::kRom: state = kKnjModRom; break;
             case KnjEsc::kAscOth:
                 state = kKnjModAsc;
                 geta();
@@ -256,7 +273,7 @@ SInt32 KnjCnvJisTooSjs_jis(UInt8 *t, SInt32 length, char carry[3], UInt16 *carry
                 // The shift, and the character it takes from its set.
                 if (in + used >= length)
                     return keep(length - in);
-                if (t[in + used] > 0x20) {
+                if (src[in + used] > 0x20) {
                     geta();
                     used++;
                 }
@@ -277,7 +294,20 @@ SInt32 KnjCnvJisTooSjs_jis(UInt8 *t, SInt32 length, char carry[3], UInt16 *carry
             ++in;
             continue;
         }
-        if (state == kKnjModAsc || b <= 0x20 || KnjIsKanaSjs(b)) {
+        if (state == kKnjModRom && (b == 0x5C || b == 0x7E)) {
+            // Every later byte writes at most one byte of its own.
+            const SInt32 limit = src == t ? in + 1 : room - (length - in - 1);
+            if (out + 2 <= limit) {
+                const UInt8 *pair = b == 0x5C ? kSjsYen : kSjsOverline;
+                t[out++] = pair[0];
+                t[out++] = pair[1];
+            } else {
+                t[out++] = b;
+            }
+            ++in;
+            continue;
+        }
+        if (state == kKnjModAsc || state == kKnjModRom || b <= 0x20 || KnjIsKanaSjs(b)) {
             t[out++] = b;
             ++in;
             continue;
@@ -287,13 +317,30 @@ SInt32 KnjCnvJisTooSjs_jis(UInt8 *t, SInt32 length, char carry[3], UInt16 *carry
         if (state == kKnjModOth) {
             geta();
         } else {
-            KnjCnvJ2S(b, t[in + 1], &t[out], &t[out + 1]);
+            KnjCnvJ2S(b, src[in + 1], &t[out], &t[out + 1]);
             out += 2;
         }
         in += 2;
     }
     *mode = UInt16(state | (shiftedOut ? kKnjModShiftOut : 0));
     return out;
+}
+
+// Whether a conversion of t[0, length) from `mode` meets JIS X 0201 Roman
+// (whose yen sign and overline grow to two bytes).
+bool KnjHasRom(const UInt8 *t, SInt32 length, UInt16 mode)
+{
+    if ((mode & kKnjModSetMask) == kKnjModRom)
+        return true;
+    for (SInt32 i = 0; i + 2 < length; i++) {
+        const auto *esc = static_cast<const UInt8 *>(std::memchr(t + i, kEsc, size_t(length - 2 - i)));
+        if (!esc)
+            return false;
+        i = SInt32(esc - t);
+        if (t[i + 1] == '(' && t[i + 2] == 'J')
+            return true;
+    }
+    return false;
 }
 
 SInt32 KnjCnvJisTooSjs_euc(UInt8 *t, SInt32 length, char carry[3], UInt16 *carryCount)
@@ -512,7 +559,8 @@ SInt16 KnjGetCde(const char *text, SInt32 length, SInt16 *code, UInt16 *mode)
     return found;
 }
 
-SInt32 KnjCnvJisTooSjs(char *text, SInt32 length, SInt16 code, char carry[3], UInt16 *carryCount, UInt16 *mode)
+SInt32 KnjCnvJisTooSjs(char *text, SInt32 length, SInt32 room, SInt16 code, char carry[3], UInt16 *carryCount,
+                       UInt16 *mode)
 {
     UInt16 unusedCount = 0;
     UInt16 unusedMode = kKnjModAsc;
@@ -526,7 +574,15 @@ SInt32 KnjCnvJisTooSjs(char *text, SInt32 length, SInt16 code, char carry[3], UI
     }
     auto *t = reinterpret_cast<UInt8 *>(text);
     if (code == kKnjCdeJis) {
-        return KnjCnvJisTooSjs_jis(t, length, carry, carryCount, mode);
+        // A Roman passage that may grow past the bytes read is read from a
+        // copy (without memory for one, it grows only where it can in place).
+        std::unique_ptr<UInt8[]> copy;
+        if (room > length && KnjHasRom(t, length, *mode)) {
+            copy.reset(new (std::nothrow) UInt8[size_t(length)]);
+            if (copy)
+                std::memcpy(copy.get(), t, size_t(length));
+        }
+        return KnjCnvJisTooSjs_jis(copy ? copy.get() : t, t, length, room, carry, carryCount, mode);
     }
     if (code == kKnjCdeEuc) {
         return KnjCnvJisTooSjs_euc(t, length, carry, carryCount);
@@ -552,7 +608,7 @@ SInt32 KnjCnvTxt(char *text, SInt32 length, SInt32 room, SInt16 code)
     char carry[3];
     UInt16 carryCount = 0;
     UInt16 mode = kKnjModAsc;
-    const SInt32 n = KnjCnvJisTooSjs(text, length, code, carry, &carryCount, &mode);
+    const SInt32 n = KnjCnvJisTooSjs(text, length, room, code, carry, &carryCount, &mode);
     if (!text || n < 0)
         return n;
     return n + KnjCnvEnd(carryCount, text + n, (room > length ? room : length) - n);

@@ -4,7 +4,8 @@
 // ISO-2022-JP, the form mail servers and readers expect.
 //
 // Bytes are handled as unsigned values whatever the signedness of char.  No
-// routine here allocates, reports an error or reads outside [text, text+length).
+// routine here reports an error or reads outside [text, text+length); only
+// the reading of a JIS X 0201 Roman passage allocates (a copy of the text).
 #pragma once
 
 #include "platform/toolbox_types.h"
@@ -21,10 +22,11 @@ enum : SInt16 {
 // The caller's ISO-2022-JP state, kept between the blocks of one text (the
 // `mode` argument).  Start a text with kKnjModAsc.
 enum : UInt16 {
-    kKnjModAsc = 0,   // one-byte characters (after ESC ( B, ESC ( J or at the start)
+    kKnjModAsc = 0,   // ASCII (after ESC ( B or at the start)
     kKnjModKnj = 1,   // a run of JIS X 0208 pairs (after ESC $ B, ESC $ @, ESC $ ( B)
     kKnjModKana = 2,  // half-width katakana of JIS X 0201 (after ESC ( I)
     kKnjModOth = 3,   // pairs of a two-byte set we do not read (ESC $ ( D, ESC $ A, ...)
+    kKnjModRom = 4,   // JIS X 0201 Roman (after ESC ( J)
     kKnjModSetMask = 0x0F,
     kKnjModShiftOut = 0x10,  // added to the above after SO, until SI
 };
@@ -50,15 +52,20 @@ enum : UInt16 {
 // may be null.
 SInt16 KnjGetCde(const char *text, SInt32 length, SInt16 *code, UInt16 *mode);
 
-// Rewrites Japanese mail text as Shift_JIS within the same buffer (the
-// result is never longer): code 1 reads ISO-2022-JP, code 2 EUC-JP.  Returns
-// the length of the converted text, which starts at text[0].
+// Rewrites Japanese mail text as Shift_JIS within the same buffer of `room`
+// bytes (at least `length`): code 1 reads ISO-2022-JP, code 2 EUC-JP.
+// Returns the length of the converted text, which starts at text[0].  It is
+// never longer than `length` but for the yen signs and overlines of JIS X
+// 0201 Roman, which take two bytes each: a room of 2 * length always holds
+// them; where the room left would not, one keeps its one byte (0x5C, 0x7E).
 //
 // ISO-2022-JP: ESC $ B, ESC $ @ and ESC $ ( B open a run of JIS X 0208 pairs
-// (so do ESC $ ( O and ESC $ ( Q, JIS X 0213 plane 1), ESC ( B and ESC ( J
-// return to one-byte characters (0x5C and 0x7E pass unchanged; so does any
-// other one-byte set, a variant of ASCII), ESC ( I opens a run of JIS X 0201
-// katakana.  Any other two-byte set (ESC $ ( D JIS X 0212, ESC $ A, ...)
+// (so do ESC $ ( O and ESC $ ( Q, JIS X 0213 plane 1), ESC ( B returns to
+// ASCII, ESC ( J to JIS X 0201 Roman: ASCII but for 0x5C, the yen sign, and
+// 0x7E, the overline, which become the full-width yen sign 0x81 0x8F and the
+// full-width macron 0x81 0x50 (as the Japanese text's table keeps U+00A5 and
+// U+203E); any other one-byte set, a variant of ASCII, reads as ASCII.  ESC
+// ( I opens a run of JIS X 0201 katakana.  Any other two-byte set (ESC $ ( D JIS X 0212, ESC $ A, ...)
 // opens a run whose every pair becomes the geta mark 0x81 0xAC.  SO (0x0E)
 // reads the bytes 0x21-0x7F as JIS X 0201 katakana until SI (0x0F); a
 // single shift (ESC N, ESC O) and its character become the geta mark.  No
@@ -88,8 +95,8 @@ SInt16 KnjGetCde(const char *text, SInt32 length, SInt16 *code, UInt16 *mode);
 //
 // For code 0 or 3 nothing changes: answers length, *carryCount = 0.
 // Null carry, carryCount or mode pointers are accepted (the state is then lost).
-// The output is never longer than the input.
-SInt32 KnjCnvJisTooSjs(char *text, SInt32 length, SInt16 code, char carry[3], UInt16 *carryCount, UInt16 *mode);
+SInt32 KnjCnvJisTooSjs(char *text, SInt32 length, SInt32 room, SInt16 code, char carry[3], UInt16 *carryCount,
+                       UInt16 *mode);
 
 // Ends a text that KnjCnvJisTooSjs converted: the `carryCount` bytes it
 // still carries (an escape sequence, a two-byte character or an EUC-JP
@@ -99,10 +106,11 @@ SInt32 KnjCnvJisTooSjs(char *text, SInt32 length, SInt16 code, char carry[3], UI
 // written (0 when nothing was carried).
 SInt32 KnjCnvEnd(UInt16 carryCount, char *out, SInt32 room);
 
-// Converts a whole text in place (code as for KnjCnvJisTooSjs) and ends it
-// with KnjCnvEnd.  The buffer holds `room` bytes (at least `length`): the
-// text never grows beyond them, so a single byte cut off when nothing before
-// it got shorter becomes "?" when room is length.  Answers the new length.
+// Converts a whole text in place (code and room as for KnjCnvJisTooSjs) and
+// ends it with KnjCnvEnd.  The buffer holds `room` bytes (at least
+// `length`): the text never grows beyond them, so a single byte cut off when
+// nothing before it got shorter becomes "?" when room is length.  Answers
+// the new length.
 SInt32 KnjCnvTxt(char *text, SInt32 length, SInt32 room, SInt16 code);
 
 // Converts Shift_JIS source[0, length) to ISO-2022-JP.  Each run of two-byte

@@ -1,7 +1,9 @@
-// Japanese text: detection, then conversion to Shift_JIS in place (whole, and
-// in two pieces with the carried bytes put in front of the second, which must
-// give the same result, ended by KnjCnvEnd; and whole by KnjCnvTxt in a
-// buffer of the text's own size, which it may not outgrow), and from
+// Japanese text: detection, then conversion to Shift_JIS in place with room
+// for JIS X 0201 Roman's two-byte signs (whole, and in two pieces with the
+// carried bytes put in front of the second, which must give the same result,
+// ended by KnjCnvEnd; and whole by KnjCnvTxt in a buffer of the text's own
+// size, which it may not outgrow, and which gives the same result for a text
+// without a Roman passage), and from
 // Shift_JIS to ISO-2022-JP and EUC-JP into buffers of exactly the sizes the
 // header promises.
 #include <algorithm>
@@ -13,6 +15,8 @@
 #include "foundation/japanese_text.h"
 
 namespace {
+
+const char kRoman[] = "\x1b(J";
 
 // Appends what KnjCnvEnd writes for the bytes still carried at the end.
 void End(std::vector<char> *out, UInt16 carried)
@@ -28,10 +32,11 @@ void End(std::vector<char> *out, UInt16 carried)
 std::vector<char> Whole(const char *src, size_t size, SInt16 code)
 {
     std::vector<char> text(src, src + size);
+    text.resize(2 * size);
     char carry[3];
     UInt16 carried = 0, mode = kKnjModAsc;
-    const SInt32 n = KnjCnvJisTooSjs(text.data(), SInt32(size), code, carry, &carried, &mode);
-    if (n < 0 || size_t(n) > size || carried > 3 || size_t(n) + carried > size)
+    const SInt32 n = KnjCnvJisTooSjs(text.data(), SInt32(size), SInt32(2 * size), code, carry, &carried, &mode);
+    if (n < 0 || size_t(n) > 2 * size || carried > 3 || size_t(n) + carried > 2 * size)
         std::abort();
     text.resize(size_t(n));
     End(&text, carried);
@@ -44,15 +49,17 @@ std::vector<char> Pieces(const char *src, size_t size, size_t cut, SInt16 code)
     char carry[3];
     UInt16 carried = 0, mode = kKnjModAsc;
     std::vector<char> first(src, src + cut);
-    SInt32 n = KnjCnvJisTooSjs(first.data(), SInt32(cut), code, carry, &carried, &mode);
-    if (n < 0 || size_t(n) > cut || carried > 3)
+    first.resize(2 * cut);
+    SInt32 n = KnjCnvJisTooSjs(first.data(), SInt32(cut), SInt32(2 * cut), code, carry, &carried, &mode);
+    if (n < 0 || size_t(n) > 2 * cut || carried > 3)
         std::abort();
     out.insert(out.end(), first.data(), first.data() + n);
     std::vector<char> second(carry, carry + carried);
     second.insert(second.end(), src + cut, src + size);
     const size_t len = second.size();
-    n = KnjCnvJisTooSjs(second.data(), SInt32(len), code, carry, &carried, &mode);
-    if (n < 0 || size_t(n) > len || carried > 3)
+    second.resize(2 * len);
+    n = KnjCnvJisTooSjs(second.data(), SInt32(len), SInt32(2 * len), code, carry, &carried, &mode);
+    if (n < 0 || size_t(n) > 2 * len || carried > 3)
         std::abort();
     out.insert(out.end(), second.data(), second.data() + n);
     End(&out, carried);
@@ -88,7 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (t < 0 || size_t(t) > size)
             std::abort();
         text.resize(size_t(t));
-        if (text != whole && !(text.size() + 1 == whole.size() && text.back() == '?' &&
+        const bool roman = c == kKnjCdeJis && std::search(src, src + size, kRoman, kRoman + 3) != src + size;
+        if (!roman && text != whole && !(text.size() + 1 == whole.size() && text.back() == '?' &&
                                std::equal(text.begin(), text.end() - 1, whole.begin())))
             std::abort();
     }

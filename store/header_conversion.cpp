@@ -61,14 +61,16 @@ SInt16 FleMsgTgtGet() { return FleTxtCstGet() == kPrfChrJpn ? kChsTgtSjs : kChsT
 
 bool FleMsgSrcIssKnj(FleMsgSrc src) { return src == FleMsgSrc::kJis || src == FleMsgSrc::kSjs || src == FleMsgSrc::kEuc; }
 
-// Undecided 8-bit text in the line's text: Japanese by detection, else
-// Latin-1 byte by byte.
-void FleMsgCnvUnk(char *text, SInt32 *n, SInt16 target)
+// Undecided 8-bit text in the line's text, appended: Japanese by detection,
+// else Latin-1 byte by byte.
+void FleMsgCnvUnk(char *text, SInt32 n, SInt16 target, std::string *out)
 {
-    if (target == kChsTgtSjs)
-        FleMsgParCnvKnj(n, text);
-    else
-        LtnMapLtnTooMacPtr(text, *n);
+    if (target == kChsTgtSjs) {
+        FleMsgCnvKnjApp(text, n, kKnjCdeNon, out);
+        return;
+    }
+    LtnMapLtnTooMacPtr(text, n);
+    out->append(text, size_t(n));
 }
 
 // Latin-1 text appended in the line's text (Shift_JIS has no place for most
@@ -145,20 +147,9 @@ void FleMsgCnvWrdRun(char *run, SInt32 n, FleMsgSrc src, const MimWrd &word, SIn
         if (ChsCnvAll(word.charset, word.charsetLength, target, run, size_t(n), out))
             return;
         break;
-    case FleMsgSrc::kAsc: FleMsgCnvUnk(run, &n, target); break;
+    case FleMsgSrc::kAsc: FleMsgCnvUnk(run, n, target, out); return;
     case FleMsgSrc::kJis:
-    case FleMsgSrc::kEuc: {
-        char carry[3];
-        UInt16 carried = 0;
-        UInt16 mode = kKnjModAsc;
-        const SInt32 m =
-            KnjCnvJisTooSjs(run, n, src == FleMsgSrc::kJis ? kKnjCdeJis : kKnjCdeEuc, carry, &carried, &mode);
-        char mark[2];
-        const SInt32 k = KnjCnvEnd(carried, mark, 2);
-        out->append(run, size_t(m));
-        out->append(mark, size_t(k));
-        return;
-    }
+    case FleMsgSrc::kEuc: FleMsgCnvKnjApp(run, n, src == FleMsgSrc::kJis ? kKnjCdeJis : kKnjCdeEuc, out); return;
     }
     out->append(run, size_t(n));
 }
@@ -174,12 +165,10 @@ void FleMsgCnvPlnTxt(char *text, SInt32 n, SInt16 kind, SInt16 target, std::stri
         FleMsgCnvLtn(text, n, target, out);
         return;
     }
-    if (kind == kHedMimOth) {
-        FleMsgCnvUnk(text, &n, target);
-    } else {
-        FleMsgParCnvKnj(&n, text);
-    }
-    out->append(text, size_t(n));
+    if (kind == kHedMimOth)
+        FleMsgCnvUnk(text, n, target, out);
+    else
+        FleMsgCnvKnjApp(text, n, kKnjCdeNon, out);
 }
 
 // The next whole encoded word at or after `from` that this walk decodes:
@@ -361,28 +350,43 @@ SInt32 FleMsgParHedMim(char *text, SInt32 length, SInt16 *kind)
     return FleMsgParHedDec(text, length, length + 1, kind, false, false);
 }
 
-void FleMsgParCnvCst(SInt32 *length, char *text, SInt16 code)
+void FleMsgParCnvCst(SInt32 *length, char *text, SInt32 capacity, SInt16 code)
 {
     if (!length || !text || *length <= 0 || (code != kKnjCdeJis && code != kKnjCdeEuc))
         return;
-    const SInt32 n = KnjCnvTxt(text, *length, *length, code);
+    const SInt32 n = KnjCnvTxt(text, *length, capacity - 1 > *length ? capacity - 1 : *length, code);
     text[n] = 0;
     *length = n;
 }
 
-void FleMsgParCnvKnj(SInt32 *length, char *text)
+void FleMsgParCnvKnj(SInt32 *length, char *text, SInt32 capacity)
 {
     if (!length || !text || *length <= 0)
         return;
-    FleMsgParCnvCst(length, text, KnjGetCde(text, *length, nullptr, nullptr));
+    FleMsgParCnvCst(length, text, capacity, KnjGetCde(text, *length, nullptr, nullptr));
 }
 
-void MalParSub(char *text, SInt32 *length)
+void FleMsgCnvKnjApp(const char *text, SInt32 length, SInt16 code, std::string *out)
+{
+    if (length <= 0)
+        return;
+    if (code == kKnjCdeNon)
+        code = KnjGetCde(text, length, nullptr, nullptr);
+    const size_t at = out->size();
+    out->append(text, size_t(length));
+    if (code != kKnjCdeJis && code != kKnjCdeEuc)
+        return;
+    out->resize(at + 2 * size_t(length));
+    const SInt32 n = KnjCnvTxt(out->data() + at, length, 2 * length, code);
+    out->resize(at + size_t(n));
+}
+
+void MalParSub(char *text, SInt32 *length, SInt32 capacity)
 {
     if (!text || !length || *length <= 0)
         return;
     if (FleTxtCstGet() == kPrfChrJpn)
-        FleMsgParCnvKnj(length, text);
+        FleMsgParCnvKnj(length, text, capacity);
     else
         LtnMapLtnTooMacPtr(text, *length);
 }
@@ -406,9 +410,9 @@ void FleMsgParCnvHedJpn(SInt32 *length, char *line, SInt32 capacity, bool japane
         std::memcpy(line, utf8.data(), size_t(fit));
         *length = fit;
     } else if (japanese) {
-        FleMsgParCnvKnj(length, line);
+        FleMsgParCnvKnj(length, line, capacity);
     } else {
-        MalParSub(line, length);
+        MalParSub(line, length, capacity);
     }
     line[*length] = 0;
 }

@@ -8,6 +8,8 @@
 // blanks, so a decoded header never splits or ends early.
 #pragma once
 
+#include <string>
+
 #include "platform/toolbox_types.h"
 
 // Encoded-word kinds.
@@ -79,19 +81,27 @@ SInt32 FleMsgParHedMac(char *line, SInt32 length, SInt32 capacity);
 void FleMsgParCnvHed(SInt32 *length, char *line);
 
 // Turns JIS or EUC Japanese in text into Shift_JIS in place and updates
-// *length; text in neither encoding is left alone.  A sequence cut off by the
-// end becomes one geta mark ("?" for a single byte when nothing before it got
-// shorter: the text never grows).
-void FleMsgParCnvKnj(SInt32 *length, char *text);
+// *length; text in neither encoding is left alone.  The buffer holds
+// `capacity` bytes with the NUL written after the text: the text grows only
+// by the yen signs and overlines of ISO-2022-JP's JIS X 0201 Roman, two bytes
+// each where the capacity holds them (foundation/japanese_text.h).  A
+// sequence cut off by the end becomes one geta mark ("?" for a single byte
+// when nothing before it got shorter).
+void FleMsgParCnvKnj(SInt32 *length, char *text, SInt32 capacity);
 
 // Converts Japanese text whose encoding is already known (a declared
 // charset: kKnjCdeJis or kKnjCdeEuc) to Shift_JIS in place, trusting the
 // declaration instead of guessing; any other code leaves the text alone.  A
 // sequence cut off by the end is marked as FleMsgParCnvKnj marks it.  Updates
 // *length.
-void FleMsgParCnvCst(SInt32 *length, char *text, SInt16 code);
+void FleMsgParCnvCst(SInt32 *length, char *text, SInt32 capacity, SInt16 code);
 
-// Makes mail text displayable in place: for a Japanese setup JIS or EUC text
-// becomes Shift_JIS (possibly shorter); otherwise the 8-bit bytes are mapped
-// from Latin-1 to Mac Roman.
-void MalParSub(char *text, SInt32 *length);
+// Appends text[0, length) to *out as Shift_JIS, whole however it grows: from
+// `code` (kKnjCdeJis or kKnjCdeEuc), or by detection with kKnjCdeNon; text
+// in neither encoding as it is.
+void FleMsgCnvKnjApp(const char *text, SInt32 length, SInt16 code, std::string *out);
+
+// Makes mail text displayable in place (`capacity` as for
+// FleMsgParCnvKnj): for a Japanese setup JIS or EUC text becomes Shift_JIS;
+// otherwise the 8-bit bytes are mapped from Latin-1 to Mac Roman.
+void MalParSub(char *text, SInt32 *length, SInt32 capacity);

@@ -1377,14 +1377,18 @@ SInt16 FleMsgParBdy(MsgPar *par)
         } else if (length > 0 && !asCame) {
             const bool japanese = par->cst == kCstJis || par->cst == kCstEuc || par->cst == kCstSjs;
             // A body read as Japanese without a charset of its own is
-            // converted from the encoding guessed for it.
-            if (japanese && par->cnv_hed)
-                FleMsgParCnvCst(&length, lin,
-                                par->gss              ? par->gss
+            // converted from the encoding guessed for it.  Into `wide`: a
+            // yen sign of ISO-2022-JP's JIS X 0201 Roman grows to two bytes.
+            const SInt16 code = par->gss              ? par->gss
                                 : par->cst == kCstEuc ? SInt16(kKnjCdeEuc)
                                 : par->cst == kCstSjs ? SInt16(kKnjCdeSjs)
-                                                      : SInt16(kKnjCdeJis));
-            else if (!japanese && FleTxtCstGet() != 2 && par->bdy_ltn)
+                                                      : SInt16(kKnjCdeJis);
+            if (japanese && par->cnv_hed && (code == kKnjCdeJis || code == kKnjCdeEuc)) {
+                wide.assign(1, '>');
+                FleMsgCnvKnjApp(lin, length, code, &wide);
+                text = wide.data() + 1;
+                length = SInt32(wide.size() - 1);
+            } else if (!japanese && FleTxtCstGet() != 2 && par->bdy_ltn)
                 LtnMapMacTooLtnPtr(lin, length);
         }
         UInt32 secs = 0;

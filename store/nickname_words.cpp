@@ -39,8 +39,9 @@ std::string RunUtf(std::string bytes, bool jis)
 {
     if (!jis)
         return bytes;
-    bytes.push_back('\0');
-    const SInt32 n = KnjCnvTxt(bytes.data(), SInt32(bytes.size() - 1), SInt32(bytes.size()), kKnjCdeJis);
+    const SInt32 length = SInt32(bytes.size());
+    bytes.resize(2 * bytes.size() + 1);  // a JIS X 0201 Roman yen sign takes two bytes
+    const SInt32 n = KnjCnvTxt(bytes.data(), length, SInt32(bytes.size()), kKnjCdeJis);
     return SjsTxtTooUtf(std::string_view(bytes.data(), size_t(n)));
 }
 

@@ -12,6 +12,7 @@
 #include "foundation/error_codes.h"
 #include "foundation/mac_roman_text.h"
 #include "foundation/user_text.h"
+#include "foundation/text_alike.h"
 #include "foundation/text_search.h"
 #include "foundation/shift_jis_unicode.h"
 #include "foundation/text_utils.h"
@@ -75,9 +76,18 @@ const char *ThrCmdFndTxtFor(const FndDat *request, SInt16 typedIn, bool japanese
     return held ? converted->c_str() : nullptr;
 }
 
-// Whether text[0, length) holds the pattern.
+// Whether text[0, length) holds the pattern; Japanese text (twoByte) and
+// its pattern compared with the characters drawn alike folded to one form.
 bool ThrCmdFndHasPat(const char *text, UInt32 length, const char *pattern, UInt8 exact, bool twoByte)
 {
+    std::string foldedText, foldedPattern;
+    if (twoByte) {
+        foldedText = FndLikSjs(std::string_view(text, length));
+        foldedPattern = FndLikSjs(pattern);
+        text = foldedText.data();
+        length = UInt32(foldedText.size());
+        pattern = foldedPattern.c_str();
+    }
     const auto need = SInt16(std::strlen(pattern));
     if (need == 0)
         return true;
@@ -113,8 +123,14 @@ bool ThrCmdFndSmr_fail_limit_header(TocSmr *smr, FndDat *request)
     }
 }
 
-bool ThrCmdFndSmr_fail_one_word(TocSmr *smr, FndDat *request, const char *word, bool twoByte)
+bool ThrCmdFndSmr_fail_one_word(TocSmr *smr, FndDat *request, const char *typed, bool twoByte)
 {
+    // Japanese text is searched with the characters drawn alike folded to
+    // one form, in the word and in each block (text_alike.h).
+    const std::string folded = twoByte ? FndLikSjs(typed) : std::string();
+    const char *word = twoByte ? folded.c_str() : typed;
+    FndLik fold{};
+    std::string scratch;
     const auto need = SInt16(std::strlen(word));
     if (need == 0)
         return false;
@@ -132,13 +148,16 @@ bool ThrCmdFndSmr_fail_one_word(TocSmr *smr, FndDat *request, const char *word, 
             n = amount < kFndBlk ? amount : kFndBlk;
             amount -= n;
             matched = 0;
+            fold = FndLik{};
             continue;
         }
         if (n == 0)
             break;
         amount -= n;
-        SInt32 remaining = SInt32(n);
-        const char *at = request->buffer;
+        const std::string_view block =
+            twoByte ? FndLikBlk(&fold, request->buffer, n, amount == 0, &scratch) : std::string_view(request->buffer, n);
+        SInt32 remaining = SInt32(block.size());
+        const char *at = block.data();
         while (remaining > 0) {
             const SInt32 before = remaining;
             const char *hit = FndCin(at, word, &remaining, &matched, &skipped, request->exact, twoByte);
@@ -148,16 +167,17 @@ bool ThrCmdFndSmr_fail_one_word(TocSmr *smr, FndDat *request, const char *word, 
                 return false;
             if (remaining >= before)
                 break;
-            at = request->buffer + (n - UInt32(remaining));
+            at = block.data() + (block.size() - size_t(remaining));
         }
     }
     return true;
 }
 
-// A word in UTF-8, its ASCII letters small unless case counts.
+// A word in UTF-8, the characters drawn alike folded to one form, its ASCII
+// letters small unless case counts.
 std::string ThrCmdFndUtf(const char *word, SInt16 script, bool exact)
 {
-    std::string utf8 = script == smJapanese ? SjsTxtTooUtf(word) : MacTxtTooUtf(word);
+    std::string utf8 = FndLikUtf(script == smJapanese ? SjsTxtTooUtf(word) : MacTxtTooUtf(word));
     if (!exact)
         for (char &c : utf8)
             if (c >= 'A' && c <= 'Z')
@@ -210,6 +230,7 @@ bool ThrCmdFndSmr_fail_shown(TocSmr *smr, FndDat *request, bool japanese)
     (void)PavFioFrh(request->fio);  // the next message seeks again
     std::string shown;
     (void)MalShwBdy(smr, header, &body, ThrCmdFndShwPut, &shown);  // the taker never stops the walk
+    shown = FndLikUtf(shown);
     if (!request->exact)
         for (char &c : shown)
             if (c >= 'A' && c <= 'Z')

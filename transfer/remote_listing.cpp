@@ -9,6 +9,7 @@
 #include "foundation/charset_text.h"
 #include "foundation/error_codes.h"
 #include "foundation/japanese_text.h"
+#include "foundation/latin1_text.h"
 #include "foundation/mime_codecs.h"
 #include "platform/system/system.h"
 #include "platform/threads/threads.h"
@@ -180,8 +181,7 @@ std::vector<std::string> RmtBdyTxt(const std::string &header, const std::vector<
     switch (charset) {
     case kCstJis:
     case kCstEuc:
-        FleMsgParCnvCst(&n, text.data(), charset == kCstJis ? SInt16(kKnjCdeJis) : SInt16(kKnjCdeEuc));
-        shown.assign(text.data(), size_t(n));
+        FleMsgCnvKnjApp(text.data(), n, charset == kCstJis ? SInt16(kKnjCdeJis) : SInt16(kKnjCdeEuc), &shown);
         *japanese = true;
         break;
     case kCstSjs:
@@ -204,14 +204,14 @@ std::vector<std::string> RmtBdyTxt(const std::string &header, const std::vector<
         // No charset of its own: Japanese when its bytes read so.
         const bool coded = RmtHgh(text.data(), n) || std::memchr(text.data(), 0x1B, size_t(n)) != nullptr;
         const SInt16 guess = coded ? FleMsgBdyJpnGss(text.data(), UInt32(n)) : SInt16(kKnjCdeNon);
-        if (guess != kKnjCdeNon) {
-            FleMsgParCnvCst(&n, text.data(), guess);
+        if (guess != kKnjCdeNon || japaneseSetUp) {
+            FleMsgCnvKnjApp(text.data(), n, guess, &shown);
             *japanese = true;
         } else {
-            MalParSub(text.data(), &n);
-            *japanese = japaneseSetUp;
+            LtnMapLtnTooMacPtr(text.data(), n);
+            shown.assign(text.data(), size_t(n));
+            *japanese = false;
         }
-        shown.assign(text.data(), size_t(n));
         break;
     }
     }

@@ -292,13 +292,15 @@ void ConvertText(MalPrt &part, std::string *grown)
             LtnMapLtnTooMacPtr(part.body, length);
         break;
     case kCstJis:
-        // The store has already converted a message that is itself ISO-2022-JP.
-        if (!part.top)
-            FleMsgParCnvKnj(&length, part.body);
-        break;
     case kCstEuc:
-        if (!part.top)
-            FleMsgParCnvCst(&length, part.body, kKnjCdeEuc);
+        // The store has already converted a message that is itself
+        // ISO-2022-JP or EUC-JP.  A part may grow (a JIS X 0201 Roman yen
+        // sign takes two bytes).
+        if (!part.top) {
+            FleMsgCnvKnjApp(part.body, length, part.charset == kCstEuc ? SInt16(kKnjCdeEuc) : SInt16(kKnjCdeNon),
+                            &converted);
+            other = true;
+        }
         break;
     case kCstSjs: break;
     case kCstOth:
@@ -308,10 +310,14 @@ void ConvertText(MalPrt &part, std::string *grown)
                               japanese ? kChsTgtSjs : kChsTgtMac, part.body, size_t(length), &converted);
         break;
     default:
-        if (!japanese && MalParMsgJpn(part))
-            FleMsgParCnvKnj(&length, part.body);  // ISO-2022-JP or EUC-JP made Shift_JIS too
-        else
-            MalParSub(part.body, &length);
+        // ISO-2022-JP or EUC-JP made Shift_JIS in a Japanese set-up, and
+        // in a forwarded message that declares Japanese in any.
+        if (japanese || MalParMsgJpn(part)) {
+            FleMsgCnvKnjApp(part.body, length, kKnjCdeNon, &converted);
+            other = true;
+        } else {
+            LtnMapLtnTooMacPtr(part.body, length);
+        }
         break;
     }
     if (other && converted.size() <= size_t(length)) {

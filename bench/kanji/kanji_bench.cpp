@@ -67,7 +67,7 @@ void ToSjs(benchmark::State &state, const char *file, SInt16 code, const char *n
         UInt16 carryCount = 0;
         UInt16 mode = kKnjModAsc;
         const double start = bench_tools::Now();
-        const SInt32 n = KnjCnvJisTooSjs(work.data(), SInt32(work.size()), code, carry, &carryCount, &mode);
+        const SInt32 n = KnjCnvJisTooSjs(work.data(), SInt32(work.size()), SInt32(work.size()), code, carry, &carryCount, &mode);
         const double seconds = bench_tools::Now() - start;
         benchmark::DoNotOptimize(n);
         state.SetIterationTime(seconds);

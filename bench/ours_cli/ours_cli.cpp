@@ -153,7 +153,7 @@ int ToSjs(SInt16 code)
     return Stream(CutAtLine, [code, &mode](char *text, SInt32 length) {
         UInt16 carried = 0;
         char carry[3];
-        const SInt32 n = KnjCnvJisTooSjs(text, length, code, carry, &carried, &mode);
+        const SInt32 n = KnjCnvJisTooSjs(text, length, length, code, carry, &carried, &mode);
         std::memcpy(text + n, carry, carried);  // an incomplete sequence at the very end stays
         return n + SInt32(carried);
     });

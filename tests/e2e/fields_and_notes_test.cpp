@@ -29,6 +29,7 @@ namespace {
 const std::string kLost = "These characters cannot be kept in the text and were left out:";
 const std::string kNoMatch = "No message matches the search.";
 const std::string kNoWords = "There is nothing to look for:";
+const std::string kNoMatchJapanese = "\u691C\u7D22\u6761\u4EF6\u306B\u5408\u3046";  // 検索条件に合う
 
 class FieldsAndNotes : public E2eRun {
 protected:
@@ -227,6 +228,85 @@ protected:
         session_->type("");
         ASSERT_EQ(session_->run({test_common::kSystemPython, E2eScript("lend_keys.py"), utf8}), 0);
         session_->run({"/usr/bin/xdotool", "type", "--delay", "250", utf8});
+    }
+    // Looks for `word` (pasted into the Find window's words field) in the
+    // Inbox; whether the search said nothing matches.
+    bool FindsNothing(const std::string &word, const std::string &step)
+    {
+        ProgramSession &s = *session_;
+        const std::string &none = lang_ == "C.UTF-8" ? kNoMatch : kNoMatchJapanese;
+        const size_t before = Alerts(none);
+        EXPECT_NO_FATAL_FAILURE(Hold(word));
+        EXPECT_TRUE(Step({"ctrl+i"}, step + "-inbox"));
+        EXPECT_TRUE(Step({"ctrl+shift+f"}, step + "-find"));
+        EXPECT_TRUE(Step({"ctrl+a", "ctrl+v"}, step + "-word"));
+        EXPECT_TRUE(Step({"Return"}, step + "-found"));
+        // The search runs as a job: its end shows as the Find window's
+        // progress gone, the screen settled again.
+        EXPECT_TRUE(s.settle(64));
+        const bool nothing = Alerts(none) > before;
+        if (nothing) {
+            EXPECT_TRUE(Step({"Return"}, step + "-note-closed"));
+        }
+        EXPECT_TRUE(Step({"ctrl+w"}, step + "-closed"));
+        return nothing;
+    }
+    // The letter of ISO-2022-JP that writes a price in JIS X 0201 Roman
+    // (ESC ( J), where 0x5C is the yen sign and 0x7E the overline, and a
+    // path and a home in ASCII (ESC ( B), where they are a backslash and a
+    // tilde: in its Subject's encoded word and in its body.
+    static std::string RomanYenLetter()
+    {
+        return "From: =?ISO-2022-JP?B?GyRCOzNFREJATzobKEI=?= <yamada@example.jp>\r\n"
+               "To: reader@example.org\r\n"
+               "Subject: =?ISO-2022-JP?B?GyRCRn4+bE5BJE8bKEpcMzkwMBsoQg==?=\r\n"
+               "Date: Fri, 18 Dec 2026 09:00:00 +0900\r\n"
+               "Message-ID: <01.e2e@example.org>\r\n"
+               "MIME-Version: 1.0\r\n"
+               "Content-Type: text/plain; charset=ISO-2022-JP\r\n"
+               "Content-Transfer-Encoding: 7bit\r\n"
+               "\r\n"
+               "\x1b$BF~>lNA$O\x1b(J\\3900~\x1b(B\r\n"
+               "C:\\dir ~/x\r\n";
+    }
+    // The price letter fetched, its store file read back, its text copied
+    // (xclip reads what other programs get), answered and sent: the yen sign
+    // and the overline are shown, kept, copied, quoted and sent as the
+    // full-width signs, the backslash and the tilde as themselves.
+    void RomanYenSignRoundTrip()
+    {
+        ProgramSession &s = *session_;
+        const std::string price = "\u5165\u5834\u6599\u306F";  // 入場料は
+        ASSERT_NO_FATAL_FAILURE(StartPeers("yen", "yen pass", {RomanYenLetter()}));
+        WriteAccount("yen pass");
+        ASSERT_TRUE(s.start());
+        s.key("ctrl+m");
+        ASSERT_TRUE(WaitFor([&] { return E2eIdsIn(Mailbox("_Inbox")) == 1; }, 60));
+        // The store keeps the message in Shift_JIS: the full-width yen sign
+        // 0x818F and macron 0x8150, the path's backslash 0x5C.
+        const std::string stored = ReadAll(Mailbox("_Inbox"));
+        EXPECT_NE(stored.find("\x93\xfc\x8f\xea\x97\xbf\x82\xcd\x81\x8f" "3900\x81\x50\r"), std::string::npos);
+        EXPECT_NE(stored.find("\rC:\\dir ~/x\r"), std::string::npos);
+        ASSERT_TRUE(Step({}, "61-checked"));
+        ASSERT_TRUE(Step({"Down", "Up", "Return"}, "62-letter"));
+        ASSERT_TRUE(Step({"ctrl+a", "ctrl+c"}, "63-copied"));
+        std::string held;
+        const bool copied = WaitFor(
+            [&] {
+                return s.run({"/usr/bin/xclip", "-o", "-selection", "clipboard"}, &held) == 0 &&
+                       held.find(price + "\uFFE5" "3900\uFFE3\nC:\\dir ~/x") != std::string::npos;
+            },
+            10);
+        EXPECT_TRUE(copied) << held;
+        ASSERT_TRUE(Step({"ctrl+r"}, "64-reply"));
+        s.key("ctrl+g");
+        const ReadMail reply = Received(1);
+        ASSERT_TRUE(Step({}, "65-sent"));
+        const std::string text = reply["0 text"];
+        EXPECT_NE(text.find(">" + price + "\uFFE5" "3900\uFFE3\r\n"), std::string::npos) << text;
+        EXPECT_NE(text.find(">C:\\dir ~/x\r\n"), std::string::npos) << text;
+        EXPECT_EQ(reply["header Subject"], "Re: " + price + "\uFFE5" "3900");
+        EXPECT_EQ(reply["rfc2047 Subject"], "Re: " + price + "\uFFE5" "3900");
     }
     std::unique_ptr<Child> clip_;
 };
@@ -480,6 +560,43 @@ TEST_F(FieldsAndNotes, ASaveThatFailsAtQuitNamesTheDraftAsItIs)
 TEST_F(FieldsAndNotesJapanese, ASaveThatFailsAtQuitNamesTheDraftAsItIs)
 {
     SaveFailsAtQuit("\u00C4\u00D6\u00DC\u00E4\u00F6\u00FC\u00DF", "DejaVu Sans");  // ÄÖÜäöüß
+}
+
+// A yen sign written in ISO-2022-JP's JIS X 0201 Roman is a yen sign in the
+// store, the window, a copy, a reply and the reply's Subject; a backslash of
+// ASCII stays one.  In both set-ups.
+TEST_F(FieldsAndNotes, ARomanYenSignOfIso2022JpIsAYenSign) { RomanYenSignRoundTrip(); }
+TEST_F(FieldsAndNotesJapanese, ARomanYenSignOfIso2022JpIsAYenSign) { RomanYenSignRoundTrip(); }
+
+// Find matches characters drawn alike: the two tables' forms of one code
+// (～ and 〜, － and −, — and ―) and the two widths (ｶﾀﾛｸﾞ and カタログ), in
+// UTF-8 and ISO-2022-JP mail, whichever form is typed; a word no message
+// holds still finds nothing.
+TEST_F(FieldsAndNotesJapanese, FindMatchesCharactersDrawnAlike)
+{
+    ProgramSession &s = *session_;
+    const std::vector<std::string> letters = {
+        MadeLetter("\u53D7\u4ED8", "\u5C71\u7530\u592A\u90CE", "yamada@example.jp",
+                   "\u53D7\u4ED8\u306F10\u301C20\u6642\u3002\n", "utf-8", "reader@example.org",
+                   "<01.e2e@example.org>"),  // 受付は10〜20時。
+        MadeLetter("\u54C1\u756A", "\u5C71\u7530\u592A\u90CE", "yamada@example.jp",
+                   "\u54C1\u756A\uFF21\u2212\uFF11\uFF12\u306E\u30AB\u30BF\u30ED\u30B0\n", "iso-2022-jp",
+                   "reader@example.org", "<02.e2e@example.org>"),  // 品番Ａ−１２のカタログ
+        MadeLetter("\u9001\u4ED8", "\u5C71\u7530\u592A\u90CE", "yamada@example.jp",
+                   "\uFF76\uFF80\uFF9B\uFF78\uFF9E\u9001\u4ED8 \u2015 \u4EE5\u4E0A\n", "utf-8", "reader@example.org",
+                   "<03.e2e@example.org>"),  // ｶﾀﾛｸﾞ送付 ― 以上
+    };
+    ASSERT_NO_FATAL_FAILURE(StartPeers("alike", "alike pass", letters));
+    WriteAccount("alike pass");
+    ASSERT_TRUE(s.start());
+    s.key("ctrl+m");
+    ASSERT_TRUE(WaitFor([&] { return E2eIdsIn(Mailbox("_Inbox")) == 3; }, 60));
+    ASSERT_TRUE(Step({}, "81-checked"));
+    EXPECT_TRUE(FindsNothing("\u5B58\u5728\u3057\u306A\u3044", "82")) << "存在しない is in no message";
+    EXPECT_FALSE(FindsNothing("10\uFF5E20", "83")) << "10～20 finds 10〜20";
+    EXPECT_FALSE(FindsNothing("A\uFF0D12", "84")) << "A－12 finds Ａ−１２";
+    EXPECT_FALSE(FindsNothing("\u2014 \u4EE5\u4E0A", "85")) << "— 以上 finds ― 以上";
+    EXPECT_FALSE(FindsNothing("\u30AB\u30BF\u30ED\u30B0\u9001\u4ED8", "86")) << "カタログ送付 finds ｶﾀﾛｸﾞ送付";
 }
 
 }  // namespace

@@ -287,7 +287,7 @@ TEST(MimDecHed, JapaneseHeadersAgainstNkf)
         char carry[3];
         UInt16 carryCount = 0;
         UInt16 mode = kKnjModAsc;
-        SInt32 n = KnjCnvJisTooSjs(sjis.data(), SInt32(sjis.size()), kKnjCdeJis, carry, &carryCount, &mode);
+        SInt32 n = KnjCnvJisTooSjs(sjis.data(), SInt32(sjis.size()), SInt32(sjis.size()), kKnjCdeJis, carry, &carryCount, &mode);
         EXPECT_EQ(carryCount, 0);
         sjis.resize(size_t(n));
         EXPECT_EQ(Hex(sjis), Hex(nkf)) << subject;
@@ -302,7 +302,7 @@ TEST(MimDecHed, JapaneseHeadersAgainstNkf)
         sjis = DecQ(q, "=?ISO-2022-JP?Q?");
         carryCount = 0;
         mode = kKnjModAsc;
-        n = KnjCnvJisTooSjs(sjis.data(), SInt32(sjis.size()), kKnjCdeJis, carry, &carryCount, &mode);
+        n = KnjCnvJisTooSjs(sjis.data(), SInt32(sjis.size()), SInt32(sjis.size()), kKnjCdeJis, carry, &carryCount, &mode);
         sjis.resize(size_t(n));
         EXPECT_EQ(Hex(sjis), Hex(nkf)) << q;
     }

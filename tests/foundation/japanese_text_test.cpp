@@ -92,9 +92,12 @@ std::string ToSjs(const std::string &in, SInt16 code, const std::vector<size_t> 
     size_t start = 0;
     auto feed = [&](const std::string &piece) {
         std::string buf = pending + piece;
+        const size_t length = buf.size();
+        buf.resize(2 * length);  // room for every JIS X 0201 Roman yen sign
         char carry[3] = {};
         UInt16 carryCount = 99;
-        const SInt32 n = KnjCnvJisTooSjs(buf.data(), SInt32(buf.size()), code, carry, &carryCount, &mode);
+        const SInt32 n =
+            KnjCnvJisTooSjs(buf.data(), SInt32(length), SInt32(buf.size()), code, carry, &carryCount, &mode);
         EXPECT_LE(carryCount, 3);
         EXPECT_LE(size_t(n) + carryCount, buf.size());
         out.append(buf.data(), size_t(n));
@@ -369,7 +372,12 @@ TEST(KnjCnvJisTooSjs, Cases)
         {"half-width katakana run", kKnjCdeJis, "\x1b(I12\x1b(B", "\xb1\xb2", ""},
         {"controls and space inside a two-byte run", kKnjCdeJis, "\x1b$B4A \r\n;z\x1b(B", "\x8a\xbf \r\n\x8e\x9a", ""},
         {"Shift_JIS katakana inside a two-byte run", kKnjCdeJis, "\x1b$B\xb1\x1b(B", "\xb1", ""},
-        {"ESC ( J keeps 0x5C and 0x7E", kKnjCdeJis, "\x1b(J\\~\x1b(B\\~", "\\~\\~", ""},
+        // JIS X 0201 Roman's yen sign and overline, as the Japanese
+        // text's table keeps them; ASCII's backslash and tilde stay.
+        {"ESC ( J: 0x5C the yen sign, 0x7E the overline", kKnjCdeJis, "\x1b(J\\3900~\x1b(B\\~",
+         "\x81\x8f" "3900\x81\x50\\~", ""},
+        {"the Roman set lasts until the next escape", kKnjCdeJis, "\x1b(J\\\x1b$B4A\x1b(J\\\x1b(I1\\",
+         "\x81\x8f\x8a\xbf\x81\x8f\xb1\xdc", ""},
         {"EUC-JP pair", kKnjCdeEuc,
          "a\xb4\xc1\xbb\xfa"
          "b",
@@ -385,10 +393,12 @@ TEST(KnjCnvJisTooSjs, Cases)
     };
     for (const CnvCase &c : cases) {
         std::string buf = c.in;
+        buf.resize(2 * c.in.size());
         char carry[3] = {};
         UInt16 carryCount = 77;
         UInt16 mode = kKnjModAsc;
-        const SInt32 n = KnjCnvJisTooSjs(buf.data(), SInt32(buf.size()), c.code, carry, &carryCount, &mode);
+        const SInt32 n = KnjCnvJisTooSjs(buf.data(), SInt32(c.in.size()), SInt32(buf.size()), c.code, carry,
+                                         &carryCount, &mode);
         EXPECT_EQ(buf.substr(0, size_t(n)), c.out) << c.what;
         EXPECT_EQ(std::string(carry, carryCount), c.carry) << c.what;
     }
@@ -401,9 +411,9 @@ TEST(KnjCnvJisTooSjs, TwoByteModeOutlivesTheCall)
     char carry[3];
     UInt16 carryCount = 0;
     UInt16 mode = kKnjModAsc;
-    EXPECT_EQ(KnjCnvJisTooSjs(a.data(), SInt32(a.size()), kKnjCdeJis, carry, &carryCount, &mode), 2);
+    EXPECT_EQ(KnjCnvJisTooSjs(a.data(), SInt32(a.size()), SInt32(a.size()), kKnjCdeJis, carry, &carryCount, &mode), 2);
     EXPECT_EQ(mode, kKnjModKnj);
-    EXPECT_EQ(KnjCnvJisTooSjs(b.data(), SInt32(b.size()), kKnjCdeJis, carry, &carryCount, &mode), 3);
+    EXPECT_EQ(KnjCnvJisTooSjs(b.data(), SInt32(b.size()), SInt32(b.size()), kKnjCdeJis, carry, &carryCount, &mode), 3);
     EXPECT_EQ(b.substr(0, 3), "\x8e\x9aq");
     EXPECT_EQ(mode, kKnjModAsc);
 }
@@ -440,6 +450,48 @@ TEST(KnjCnvJisTooSjs, KatakanaRunOutlivesTheCall)
 {
     EXPECT_TRUE(SameBytes(ToSjs("\x1b(I123\x1b(B4", kKnjCdeJis, {4, 5}), "\xb1\xb2\xb3"
                                                                          "4"));
+}
+
+// JIS X 0201 Roman (ESC ( J) as python3's iso2022_jp and glibc's iconv read
+// it: 0x5C the yen sign, 0x7E the overline, ASCII's backslash and tilde after
+// ESC ( B.  Ours keeps them as the full-width forms, which python3 folds
+// (NFKC) back to the signs they read; nkf reads the set as ASCII.
+TEST(KnjCnvJisTooSjs, RomanYenSignAndOverlineAsPythonAndIconvReadThem)
+{
+    const std::string in = "\x1b$BF~>lNA$O\x1b(J\\3900~\x1b(B C:\\dir ~/x \x1b(J\\\x1b(B\n";
+    const std::string ours = ToSjs(in, kKnjCdeJis);
+    EXPECT_TRUE(SameBytes(ours, "\x93\xfc\x8f\xea\x97\xbf\x82\xcd\x81\x8f"
+                                "3900\x81\x50 C:\\dir ~/x \x81\x8f\n"));
+    // Cut anywhere, the pieces read the same.
+    EXPECT_TRUE(SameBytes(ToSjs(in, kKnjCdeJis, EveryByte(in.size())), ours));
+    const std::string python = Tool({mime_tool::Python(), "-c",
+                                     "import sys,unicodedata\n"
+                                     "u=sys.stdin.buffer.read().decode('iso2022_jp')\n"
+                                     "sys.stdout.buffer.write(unicodedata.normalize('NFKC',u).encode())"},
+                                    in);
+    const std::string mine = Tool({mime_tool::Python(), "-c",
+                                   "import sys,unicodedata\n"
+                                   "u=sys.stdin.buffer.read().decode('cp932')\n"
+                                   "u=u.replace('\\uffe5','\\u00a5').replace('\\uffe3','\\u203e')\n"
+                                   "sys.stdout.buffer.write(unicodedata.normalize('NFKC',u).encode())"},
+                                  ours);
+    ASSERT_FALSE(python.empty());
+    EXPECT_EQ(mine, python);
+    EXPECT_EQ(Tool({kIconv, "-f", "ISO-2022-JP", "-t", "UTF-8"}, in),
+              "\xe5\x85\xa5\xe5\xa0\xb4\xe6\x96\x99\xe3\x81\xaf\xc2\xa5"
+              "3900\xe2\x80\xbe C:\\dir ~/x \xc2\xa5\n");
+    EXPECT_EQ(Tool({kNkf, "-J", "-w"}, in), "\xe5\x85\xa5\xe5\xa0\xb4\xe6\x96\x99\xe3\x81\xaf\\3900~ C:\\dir ~/x \\\n");
+}
+
+// In place without room to grow, a Roman yen sign takes two bytes only where
+// the bytes already read leave room for them; the rest keep their byte.  A
+// room of twice the text holds every one.
+TEST(KnjCnvJisTooSjs, RomanSignsGrowOnlyWithinTheRoom)
+{
+    const std::string in = "\x1b(J\\\\\\\\\\";
+    EXPECT_TRUE(SameBytes(WholeInPlace(in, kKnjCdeJis, in.size()), "\x81\x8f\x81\x8f\x81\x8f\\\\"));
+    EXPECT_TRUE(SameBytes(WholeInPlace(in, kKnjCdeJis, in.size() + 1), "\x81\x8f\x81\x8f\x81\x8f\x81\x8f\\"));
+    EXPECT_TRUE(SameBytes(WholeInPlace(in, kKnjCdeJis, 2 * in.size()), "\x81\x8f\x81\x8f\x81\x8f\x81\x8f\x81\x8f"));
 }
 
 // ------------------------------------------- texts cut off, unknown escapes

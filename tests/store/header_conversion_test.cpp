@@ -238,8 +238,27 @@ TEST_F(HeaderConversionTest, PlainTextFollowsTheProgramCharset)
     EXPECT_EQ(Converted("Subject: \x1b$BF|K\\8l\x1b(B"), "Subject: " + kSjsNihongo);       // ISO-2022-JP
     std::string text = "\x1b$BF|K\\8l\x1b(B";
     SInt32 n = SInt32(text.size());
-    MalParSub(text.data(), &n);
+    text.push_back(0);
+    MalParSub(text.data(), &n, SInt32(text.size()));
     EXPECT_EQ(text.substr(0, size_t(n)), kSjsNihongo);
+}
+
+// A JIS X 0201 Roman passage of ISO-2022-JP holds the yen sign at 0x5C and
+// the overline at 0x7E, in encoded words and in raw header text alike: they
+// become the full-width forms the Japanese text keeps them as, while ASCII's
+// backslash stays one.  The line grows by them.
+TEST_F(HeaderConversionTest, RomanYenSignsInHeaderWordsAndText)
+{
+    Charset(kPrfChrJpn);
+    const std::string price = "\x93\xfc\x8f\xea\x97\xbf\x82\xcd";  // 入場料は
+    // "入場料は" ESC ( J "\\3900~" ESC ( B " C:\\" in one B word.
+    EXPECT_EQ(Converted("Subject: =?ISO-2022-JP?B?GyRCRn4+bE5BJE8bKEpcMzkwMH4bKEIgQzpc?=" ),
+              "Subject: " + price + "\x81\x8f" "3900\x81\x50 C:\\");
+    EXPECT_EQ(Converted("Subject: \x1b$BF~>lNA$O\x1b(J\\3900~\x1b(B C:\\"),
+              "Subject: " + price + "\x81\x8f" "3900\x81\x50 C:\\");
+    Charset(kPrfChrLt1);
+    EXPECT_EQ(Converted("Subject: =?ISO-2022-JP?B?GyRCRn4+bE5BJE8bKEpcMzkwMH4bKEIgQzpc?=" ),
+              "Subject: " + price + "\x81\x8f" "3900\x81\x50 C:\\");
 }
 
 TEST_F(HeaderConversionTest, FoldedJapaneseFileNameComesBackAsOneName)

@@ -592,6 +592,65 @@ TEST_F(FindWindow, WordsAreFoundInTextPartsAsTheWindowShowsThem)
     }
 }
 
+// Characters drawn alike find each other: the two Japanese tables' forms of
+// one code (〜 and ～, − and －, ― and —) and the two widths (ｶﾀﾛｸﾞ and
+// カタログ, Ａ and A), whichever is typed, in mail of ISO-2022-JP and UTF-8,
+// searched as stored and as the read window shows a text part; a kana that
+// differs by its mark does not.  In both set-ups.
+TEST_F(FindWindow, CharactersDrawnAlikeFindEachOther)
+{
+    const struct Letter {
+        const char *sender, *charset, *kind, *text;
+    } letters[] = {
+        {"wave@example.org", "iso-2022-jp", "single", "受付は10〜20時\n"},
+        {"tilde@example.org", "utf-8", "single", "受付は10～20時\n"},
+        {"minus@example.org", "utf-8", "multipart", "品番Ａ−１２の件\n"},
+        {"halfwidth@example.org", "utf-8", "single", "ｶﾀﾛｸﾞ送付 ― 以上\n"},
+        {"fullwidth@example.org", "utf-8", "multipart", "カタログ送付 — 以上\n"},
+    };
+    for (const Letter &l : letters) {
+        std::string message;
+        ASSERT_TRUE(RunReferenceScript("tests/tool_windows/find_reference.py",
+                                       {"mail", l.charset, l.kind, l.sender, test_common::Hex(l.text)}, "",
+                                       &message));
+        Incorporate(message);
+    }
+    const std::vector<std::string> hours = {"tilde@example.org", "wave@example.org"};
+    const std::vector<std::string> catalogue = {"fullwidth@example.org", "halfwidth@example.org"};
+    const struct Case {
+        const char *typed;
+        std::vector<std::string> want;
+    } cases[] = {
+        {"10～20", hours},
+        {"10〜20", hours},
+        {"A－12", {"minus@example.org"}},
+        {"ａ−１２", {"minus@example.org"}},
+        {"カタログ送付", catalogue},
+        {"ｶﾀﾛｸﾞ", catalogue},
+        {"— 以上", catalogue},
+        {"―", catalogue},
+        {"ガタログ", {}},
+    };
+    for (bool japanese : {false, true}) {
+        if (japanese) {
+            Close();
+            CloseFolders();
+            Japanese();
+        }
+        OpenFolder(kMbxIdnInbox);
+        ASSERT_NE(Open(), nullptr);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.typed) + (japanese ? " (Japanese set-up)" : " (English set-up)"));
+            Search(c.typed);
+            EXPECT_EQ(FoundSenders(), c.want);
+            CloseFolders();
+            OpenFolder(kMbxIdnInbox);
+            SelectWindow(window_);
+            Pump();
+        }
+    }
+}
+
 TEST_F(FindWindow, RowsLeaveOutVirtualMailboxesAndDraft)
 {
     Mbx *work = AddMailbox("Work");
