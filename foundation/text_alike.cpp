@@ -47,6 +47,8 @@ UInt32 FndLikMrk(UInt32 kana, UInt32 mark)
     const bool ha = kana >= 0x30CF && kana <= 0x30DB && (kana - 0x30CF) % 3 == 0;
     if (mark == kSemiVoicedMark)
         return ha ? kana + 2 : 0;
+    if (mark != kVoicedMark)
+        return 0;
     if (kana == 0x30A6)
         return 0x30F4;
     const bool kaSa = kana >= 0x30AB && kana <= 0x30C1 && (kana - 0x30AB) % 2 == 0;
