@@ -43,6 +43,7 @@ RGBColor composeColour(int slot)
 }
 
 bool isAddressField(SInt16 kind) { return kind == 1 || kind == 3 || kind == 5 || kind == 15; }
+constexpr SInt16 kKndSnd = 11;  // Sender contents: an address too
 
 // The compose text's font and size; a record without a size (no font could
 // be measured) stands for 12 points, so that measuring and drawing agree.
@@ -153,13 +154,20 @@ Boolean dragScrollClickLoop(WEReference we)
 [[nodiscard]] SInt16 setUpFieldView(WindowRef window, WinWrtRfc *rfc, WegEmt *e, WEReference we)
 {
     WEFeatureFlag(weFDragAndDrop, weBitSet, we);
-    WEFeatureFlag(weFMultipleUndo, weBitSet, we);
+    // Undo toggles the last step (see WEUndo): with the Edit menu's one
+    // Undo item, a history of several steps could not be walked forward
+    // again, and what was undone would be lost.
     WEFeatureFlag(weFUndo, weBitSet, we);
     WEFeatureFlag(weFOutlineHilite, weBitSet, we);
     WEFeatureFlag(weFJapaneseLineBreak, weBitSet, we);
     // Text typed or pasted into a field of ASCII may need the other script.
     if (!e->isTitle)
         WEFeatureFlag(weFEitherScript, weBitSet, we);
+    // A header of words (Subject and the like) is one line on the wire: a
+    // line break typed, pasted or dropped into it is a blank there, and so
+    // here.  Address fields keep a line per address.
+    if (!e->isTitle && e->kind < kWegBody && !isAddressField(e->kind) && e->kind != kKndSnd)
+        WEFeatureFlag(weFOneLine, weBitSet, we);
     if (global_ges && global_ges->tsm_in_use && global_win && global_win->hok[kWinHokCmpTsmPre]) {
         // A selector the engine knows, on a live instance.
         (void)WESetInfo(wePreTSMHook, &global_win->hok[kWinHokCmpTsmPre], we);
@@ -477,7 +485,7 @@ void WinWrtWegAdjViw(WindowRef window)
     }
 }
 
-static void WinWrtWegOfsFlds(WindowRef window, SInt16 dy, bool afterActive)
+static void WinWrtWegOfsFlds(WindowRef window, SInt32 dy, bool afterActive)
 {
     WinWrtRfc *rfc = WinWrtGet(window);
     if (!rfc || !rfc->doc || !dy)
@@ -497,8 +505,8 @@ static void WinWrtWegOfsFlds(WindowRef window, SInt16 dy, bool afterActive)
     }
 }
 
-void WinWrtWegOfsAll(WindowRef window, SInt16 dy) { WinWrtWegOfsFlds(window, dy, false); }
-void WinWrtWegOfsTal(WindowRef window, SInt16 dy) { WinWrtWegOfsFlds(window, dy, true); }
+void WinWrtWegOfsAll(WindowRef window, SInt32 dy) { WinWrtWegOfsFlds(window, dy, false); }
+void WinWrtWegOfsTal(WindowRef window, SInt32 dy) { WinWrtWegOfsFlds(window, dy, true); }
 
 SInt32 WinWrtWegGetHgt(const WegEmt *element)
 {

@@ -17,9 +17,10 @@ SInt16 WinWrtWegIntHedTtl(const Weg *doc);
 void WinWrtWegAdjDst(WindowRef window);
 // Fits every view rectangle to the text area.
 void WinWrtWegAdjViw(WindowRef window);
-void WinWrtWegOfsAll(WindowRef window, SInt16 dy);
-// Moves the fields after the active one.
-void WinWrtWegOfsTal(WindowRef window, SInt16 dy);
+void WinWrtWegOfsAll(WindowRef window, SInt32 dy);
+// Moves the fields after the active one (a paste may grow it by more than
+// 32,767 pixels).
+void WinWrtWegOfsTal(WindowRef window, SInt32 dy);
 // Remembers every field's length and height.
 void WinWrtWegClc(WindowRef window);
 Boolean WinWrtWegClcIssMod(WindowRef window);

@@ -119,7 +119,7 @@ SInt16 WinWrtTolHedDel(WindowRef window, WegEmt *field)
             title = elementOf(l);
     const bool activeGoes = rfc->actFld && (rfc->actFld == contents || rfc->actFld == title);
     if (activeGoes) {
-        WinWrtWegOfsTal(window, SInt16(-WinWrtWegGetHgt(contents ? contents : title)));
+        WinWrtWegOfsTal(window, -WinWrtWegGetHgt(contents ? contents : title));
         // The field goes with its header: no name of it is checked or kept.
         if (rfc->actFld->view)
             WEDeactivate(static_cast<WEReference>(rfc->actFld->view));

@@ -138,18 +138,25 @@ void WinWrtKey(WindowRef window, SInt16 character, SInt16 modifiers)
             modifiers = 0;
             break;
         }
-    bool pass = true, fitEnd = true, modifying = true, marks = true, indent = false, shifted = false;
+    bool pass = true, fitEnd = true, modifying = true, marks = true, indent = false, shifted = false, ends = false;
     const bool locked = isLocked(rfc);
     WegEmt *act = rfc->actFld;
-    // Command with an arrow reaches the field as Control.
+    // Command with an arrow reaches the field as Control (Shift kept): a
+    // move to the end of the line or the text, which stays in the field.
     const auto arrow = [&] {
-        if (modifiers & cmdKey)
-            modifiers = SInt16((modifiers & ~0xFF00) | controlKey);
+        ends = (modifiers & (cmdKey | controlKey)) != 0;
+        if (ends)
+            modifiers = SInt16((modifiers & shiftKey) | controlKey);
         modifying = marks = false;
         shifted = (modifiers & shiftKey) != 0;
     };
     if (key == kKeyEnt)
         key = kKeyRet;
+    // A header holds one line: Return there moves on as Tab does.
+    if (key == kKeyRet && act && act->kind < kWegBody) {
+        key = kKeyTab;
+        modifiers = SInt16(modifiers & ~shiftKey);
+    }
     switch (key) {
     case kKeyRet: indent = global_prf && BitTst(global_prf->bits_b, kPrfB_JpnBreak); break;
     case kKeyTab:
@@ -179,12 +186,12 @@ void WinWrtKey(WindowRef window, SInt16 character, SInt16 modifiers)
     case kKeyDwn:
         arrow();
         fitEnd = false;
-        pass = !locked && WinWrtKeyArwDwnRgt(window, key == kKeyRgt);
+        pass = !locked && (ends || WinWrtKeyArwDwnRgt(window, key == kKeyRgt));
         break;
     case kKeyLft:
     case kKeyUpp:
         arrow();
-        if (act && act != rfc->bdyFld)
+        if (act && act != rfc->bdyFld && !ends)
             pass = !locked && WinWrtKeyArwUppLft(window, key == kKeyLft);
         break;
     case kKeyPgu:

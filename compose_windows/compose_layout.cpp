@@ -83,7 +83,7 @@ void WinWrtRsz(WindowRef window)
         fieldView(first)) {
         LongRect d;
         WEGetDestRect(&d, fieldView(first));
-        WinWrtWegOfsAll(window, SInt16(rfc->rfc.lst.rect.top + 4 - WinWrtSclVal(window) - d.top));
+        WinWrtWegOfsAll(window, rfc->rfc.lst.rect.top + 4 - WinWrtSclVal(window) - d.top);
     }
     WinWrtWegAdjDst(window);
     WinWrtWegAdjViw(window);

@@ -456,7 +456,7 @@ void WinWrtKeyPst(WindowRef window, SInt32 heightBefore, UInt8 fitEnd)
             r.bottom = SInt16(all.bottom - (rfc->ftrShw ? kWrtFotHgt : 0));
             r.right = SInt16(all.right - kWrtSclWid);
             (void)InvalWindowRect(window, &r);  // fails only for a null window or rectangle
-            WinWrtWegOfsTal(window, SInt16(change));
+            WinWrtWegOfsTal(window, change);
             WinWrtWegAdjViw(window);
             WinWrtCtlAdjScl(window);
             WinWrtCtlShwScl(window);

@@ -120,7 +120,7 @@ SInt16 WinFolTedInt(WindowRef window)
             return kErrMemory;
         WEReference we = fol->tedFld[i];
         WESetDestRect(&ld, we);
-        for (SInt16 f : {weFDragAndDrop, weFMultipleUndo, weFUndo, weFAutoScroll})
+        for (SInt16 f : {weFDragAndDrop, weFUndo, weFAutoScroll})  // Undo toggles one step: see WEUndo
             WEFeatureFlag(f, weBitSet, we);
         WEClearUndo(we);
         WEResetModCount(we);
@@ -316,7 +316,7 @@ void WinFolKey_Ext(WindowRef window, SInt16 character, SInt16 modifiers)
         return;
     default: break;
     }
-    if (modifiers & kModCmd)
+    if ((modifiers & kModCmd) && !WEKeyIsCaretMove(character))
         return;
     if (WEReference we = ActiveField(fol)) {
         WEKey(character, EventModifiers(modifiers), we);

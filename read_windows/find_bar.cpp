@@ -172,7 +172,7 @@ SInt16 WinRedBarFldNew(WindowRef window, const Rect &view, const Rect &dest, WER
     if (WeeNew(&lv, &field) != 0 || !field)
         return kErrMemory;
     WESetDestRect(&ld, field);
-    for (SInt16 f : {weFDragAndDrop, weFMultipleUndo, weFUndo, weFAutoScroll})
+    for (SInt16 f : {weFDragAndDrop, weFUndo, weFAutoScroll})  // Undo toggles one step: see WEUndo
         WEFeatureFlag(f, weBitSet, field);
     WEClearUndo(field);
     WEResetModCount(field);
@@ -375,7 +375,7 @@ Boolean WinRedBarFldKey(WEReference field, SInt16 character, EventModifiers modi
     case 27: WESetSelection(kSelEnd, kSelEnd, field); return false;
     default: break;
     }
-    if (modifiers & kModCmd)
+    if ((modifiers & kModCmd) && !WEKeyIsCaretMove(character))
         return false;
     WEKey(character, modifiers, field);
     return true;

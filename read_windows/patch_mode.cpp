@@ -243,8 +243,7 @@ void WinRedPchBgn(WindowRef window)
     WinRedWeeHedDel(window, nullptr, SInt32(record->bdy_ofs));
     WeeStyGet(&record->sty, pane);
     WEFeatureFlag(weFReadOnly, weBitClear, pane);
-    for (SInt16 f : {weFMultipleUndo, weFUndo})
-        WEFeatureFlag(f, weBitSet, pane);
+    WEFeatureFlag(weFUndo, weBitSet, pane);  // Undo toggles one step: see WEUndo
     WEActivate(pane);
     WEShowCaret(pane);
     WESetSelection(0, 0, pane);
@@ -381,7 +380,7 @@ Boolean WinRedPchKey(WindowRef window, SInt16 character, EventModifiers modifier
     }
     if (!record->pch_mod || !record->we)
         return false;
-    if (modifiers & kModCmd)
+    if ((modifiers & kModCmd) && !WEKeyIsCaretMove(character))
         return true;
     WEReference pane = record->we;
     const SInt32 before = DestHeight(pane);

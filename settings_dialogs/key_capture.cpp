@@ -24,6 +24,7 @@ struct DlgKeyRun {
     DlgKeyVal value;
     Boolean changed;  // the display must be drawn again
     UInt32 lastPoll;
+    Boolean taken;  // a key was taken from its event: letting go of its modifiers keeps them
 };
 DlgKeyRun gRun;
 
@@ -79,6 +80,26 @@ Boolean DlgKey_proc(DialogRef dialog, EventRecord *event, DialogItemIndex *item)
     if (event && event->what == updateEvt && reinterpret_cast<WindowRef>(event->message) == GetDialogWindow(dialog))
         gRun.changed = true;  // the update erases the display
     DlgKey_draw(dialog);
+    // A key pressed is taken from its event, with the modifiers held with
+    // it: a chord let go before the next poll of the keyboard (as a quick
+    // hand or another program's keystrokes make) is still captured.
+    if (event && (event->what == keyDown || event->what == autoKey)) {
+        const int code = int((event->message & keyCodeMask) >> 8);
+        KeyMap pressed{};
+        pressed[code >> 3] = UInt8(1u << (code & 7));
+        if (code < 128 && !DlgKey_getkey_other(pressed)) {
+            if (DlgKey_getkey_key(pressed, &gRun.value))
+                gRun.changed = true;
+            const SInt32 mod = SInt32(event->modifiers & (kGblKeyCmd | kGblKeyShf | kGblKeyOpt | kGblKeyCtl));
+            if (mod != gRun.value.mod) {
+                gRun.value.mod = mod;
+                gRun.changed = true;
+            }
+            gRun.taken = true;
+            gRun.lastPoll = TickCount();
+            DlgKey_draw(dialog);
+        }
+    }
     if (PavMscIssPrsAny() && TickCount() - gRun.lastPoll > kPolTck) {
         KeyMap keys;
         GetKeys(keys);
@@ -87,7 +108,7 @@ Boolean DlgKey_proc(DialogRef dialog, EventRecord *event, DialogItemIndex *item)
         if (!DlgKey_getkey_other(keys)) {
             if (DlgKey_getkey_key(keys, &gRun.value))
                 gRun.changed = true;
-            if (DlgKey_getkey_modifier(keys, &gRun.value))
+            if ((!gRun.taken || DlgKey_getkey_held(keys)) && DlgKey_getkey_modifier(keys, &gRun.value))
                 gRun.changed = true;
         }
         gRun.lastPoll = TickCount();
@@ -109,6 +130,14 @@ Boolean DlgKey_getkey_other(const KeyMap keys)
         if (!(c >= 33 && c <= 126) && c != 8)
             return true;
     }
+    return false;
+}
+
+Boolean DlgKey_getkey_held(const KeyMap keys)
+{
+    for (int code = 0; code < 128; code++)
+        if (!DlgKeyIssMod(code) && DlgKeyIssDwn(keys, code))
+            return true;
     return false;
 }
 
@@ -156,7 +185,7 @@ UInt8 DlgKey(ConstStr255Param name, SInt32 *character, SInt32 *modifiers, SInt32
     DlgMdl m{};
     if (!character || !modifiers || !glyph || !DlgMdlNew(&m, kDlgKeyDlg))
         return 0;
-    gRun = DlgKeyRun{DlgKeyVal{*character, *modifiers, *glyph}, true, TickCount()};
+    gRun = DlgKeyRun{DlgKeyVal{*character, *modifiers, *glyph}, true, TickCount(), false};
     if (ControlRef label = DlgItmCtl(m.dialog, kDlgKeyNam)) {
         CtlFntSet(label, 9);
         DlgItmTxtSet(m.dialog, kDlgKeyNam, name ? name : reinterpret_cast<ConstStr255Param>(""));

@@ -30,6 +30,8 @@ Boolean DlgKey_getkey_key(const KeyMap keys, DlgKeyVal *value);
 // Tab, Escape, the arrows, the function keys...): such a poll changes
 // nothing, modifiers included, so that Return confirms what OK would.
 Boolean DlgKey_getkey_other(const KeyMap keys);
+// True when a key other than the modifier keys and caps lock is down.
+Boolean DlgKey_getkey_held(const KeyMap keys);
 // The modifiers rebuilt from the Command, Shift, Option and Control keys
 // down in the map; true when they changed.
 Boolean DlgKey_getkey_modifier(const KeyMap keys, DlgKeyVal *value);

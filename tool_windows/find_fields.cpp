@@ -241,7 +241,7 @@ Boolean WinFndWeeClk(WindowRef window, Point where, EventModifiers modifiers)
 void WinFndKey(WindowRef window, SInt16 character, SInt16 modifiers)
 {
     WinFndRfc *rfc = WinFndGet(window);
-    if (!rfc || rfc->focus < 0 || (modifiers & cmdKey))
+    if (!rfc || rfc->focus < 0 || ((modifiers & cmdKey) && !WEKeyIsCaretMove(character)))
         return;
     switch (character) {
     case 9: {

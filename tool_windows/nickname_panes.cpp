@@ -506,7 +506,7 @@ Boolean WinNicWeeClk(WindowRef window, Point where, EventModifiers modifiers)
 void WinNicWeeKey(WindowRef window, SInt16 character, SInt16 modifiers)
 {
     WinNicRfc *rfc = WinNicGet(window);
-    if (!rfc || rfc->panAct < 0 || (modifiers & cmdKey))
+    if (!rfc || rfc->panAct < 0 || ((modifiers & cmdKey) && !WEKeyIsCaretMove(character)))
         return;
     const SInt16 pane = rfc->panAct;
     switch (character) {

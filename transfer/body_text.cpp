@@ -135,6 +135,8 @@ SInt16 ThrBodTxtWir(const char *text, SInt32 length, const BodTxtFmt *format, Ha
         if (clean[end] == '\r' && end + 1 < clean.size() && clean[end + 1] == '\n')
             end++;
         start = end + 1;
+        if (start >= clean.size())
+            break;  // the text's last line end ends its last line
     }
     if (PtrToHand(out.data(), wire, long(out.size())) != noErr) {
         *wire = nullptr;

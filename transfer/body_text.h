@@ -27,8 +27,9 @@ struct BodTxtFmt {
 };
 
 // The wire form of text[0, length): each piece between line ends (CR, LF or
-// CR LF) is one line ending in CR LF, so a text that ends with a line end
-// ends with one empty line more.  0x01 markers are dropped first.  A line
+// CR LF) is one line ending in CR LF; a line end that ends the text ends its
+// last line (a text with or without it is sent alike), and an empty text is
+// one empty line.  0x01 markers are dropped first.  A line
 // of a 7-bit form too long for kBodLinMax octets is broken between characters
 // (ISO-2022-JP back to ASCII before the break and on again after it); the
 // sender picks quoted-printable for such a text (ThrBodTxtIssLng) so that

@@ -5,6 +5,7 @@
 #include "platform/system/bits.h"
 #include "store/preferences.h"
 #include "views/compose_services.h"
+#include "views/paragraph_reshaping.h"
 
 namespace {
 
@@ -256,7 +257,17 @@ void WinWrtWegJstWrp(SInt32 lineStart, SInt32 *paraEnd, SInt32 *selStart, SInt32
             break;
         SInt16 action = kWrpActStp;
         WinWrtWegJstWrp_find_wrap_point(&action, &candidate, lineStart, we);
-        const SInt32 at = lineStart + candidate;
+        SInt32 at = lineStart + candidate;
+        // A line that began with a quote mark of the text's own would read
+        // as a deeper quotation, and Unwrap would keep it apart: the break
+        // goes to the next blank after the mark (the line runs past the
+        // column by the mark), or, with none, the rest stays on this line.
+        while (action == kWrpActRep && at + 1 < end && WeeJstQuoLen(at + 1, we) > 0) {
+            SInt32 blank = at + 1 + WeeJstQuoLen(at + 1, we);
+            while (blank < end && WrpByte(blank, we) != ' ')
+                blank++;
+            at = blank;
+        }
         // A break at or past the paragraph's end would add an empty line (or
         // a return after the text): the rest already hangs as it should.
         if (action == kWrpActStp || at >= end)

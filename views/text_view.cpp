@@ -103,16 +103,17 @@ void WeeCrtFit(UInt8 useStart, WindowRef window, const Rect *view, WEReference w
     LongPoint lp{};
     SInt16 height = 0;
     WEGetPoint(useStart ? start : end, 0, &lp, &height, we);
-    Point p;
-    WELongPointToPoint(&lp, &p);
     if (height <= 0)
         return;
+    // The caret's place stays 32-bit: past 32,767 pixels of text a short
+    // point would stop there, and the caret would be left out of view.
+    const SInt32 v = lp.v;
     SInt32 amount = 0;
-    if (p.v < view->top) {
-        SInt32 lines = (view->top - p.v) / height + 1;
+    if (v < view->top) {
+        SInt32 lines = (view->top - v) / height + 1;
         amount = lines * height;
-    } else if (p.v + height > view->bottom) {
-        SInt32 lines = (p.v + height - view->bottom) / height + 1;
+    } else if (v + height > view->bottom) {
+        SInt32 lines = (v + height - view->bottom) / height + 1;
         amount = -(lines * height);
     } else {
         return;

@@ -527,7 +527,9 @@ ControlPartCode HandleControlKey(ControlRef c, SInt16 inKeyCode, SInt16 inCharCo
         EventModifiers mods = inModifiers;
         if (c->keyFilter && c->keyFilter(c, &key, &ch, &mods) == kControlKeyFilterBlockKey)
             return kControlNoPart;
-        if (mods & cmdKey) {
+        // Command with an arrow moves the caret; other Command keys are
+        // the field's editing commands or nobody's.
+        if ((mods & cmdKey) && !(ch >= 28 && ch <= 31)) {
             switch (ch | 0x20) {
             case 'a': EditTextCommandFor(c, kEditSelectAll); return kControlEditTextPart;
             case 'c': EditTextCommandFor(c, kEditCopy); return kControlEditTextPart;

@@ -146,9 +146,55 @@ void EFInsert(EditField &f, const std::string &bytes)
     f.caretOn = true;
 }
 
+namespace {
+
+bool wordyAt(const EditField &f, long i)
+{
+    const UInt8 b = UInt8(f.text[size_t(i)]);
+    return b >= 0x80 || std::isalnum(b);
+}
+
+// Option-Left: over the blanks before `from`, then to the start of the word
+// before them (a sign is a word of its own).  Option-Right the same forwards,
+// to the end of the word after the blanks.
+long wordMove(const EditField &f, long from, bool right)
+{
+    const auto blank = [&](long i) {
+        const UInt8 b = UInt8(f.text[size_t(i)]);
+        if (EFNextBoundary(f, i) - i == 2)
+            return b == 0x81 && UInt8(f.text[size_t(i) + 1]) == 0x40;  // the ideographic space
+        return b == ' ' || b == '\t';
+    };
+    const long n = long(f.text.size());
+    long at = from, s = 0, e = 0;
+    if (right) {
+        while (at < n && blank(at))
+            at = EFNextBoundary(f, at);
+        if (at >= n)
+            return n;
+        if (!wordyAt(f, at))
+            return EFNextBoundary(f, at);
+        EFWordAt(f, at, &s, &e);
+        return e;
+    }
+    while (at > 0 && blank(EFPrevBoundary(f, at)))
+        at = EFPrevBoundary(f, at);
+    if (at <= 0)
+        return 0;
+    const long before = EFPrevBoundary(f, at);
+    if (!wordyAt(f, before))
+        return before;
+    EFWordAt(f, before, &s, &e);
+    return s;
+}
+
+}  // namespace
+
 bool EFKey(EditField &f, UInt8 ch, UInt16 modifiers, std::string &pending)
 {
     const bool shift = modifiers & 0x0200;
+    // Command or Control: the ends of the line; Option: by words.
+    const bool ends = modifiers & (0x0100 | 0x1000), words = modifiers & 0x0800;
     auto moveTo = [&](long to) {
         if (shift) {
             long fixed = (f.anchor == f.selStart || f.anchor == f.selEnd) ? f.anchor : f.selStart;
@@ -186,12 +232,20 @@ bool EFKey(EditField &f, UInt8 ch, UInt16 modifiers, std::string &pending)
         return true;
     case 28: {  // left
         long moving = (shift && f.anchor == f.selStart) ? f.selEnd : f.selStart;
+        if (ends)
+            return moveTo(0);
+        if (words)
+            return moveTo(wordMove(f, moving, false));
         if (!shift && f.selStart != f.selEnd)
             return moveTo(f.selStart);
         return moveTo(EFPrevBoundary(f, moving));
     }
     case 29: {  // right
         long moving = (shift && f.anchor == f.selEnd) ? f.selStart : f.selEnd;
+        if (ends)
+            return moveTo(long(f.text.size()));
+        if (words)
+            return moveTo(wordMove(f, moving, true));
         if (!shift && f.selStart != f.selEnd)
             return moveTo(f.selEnd);
         return moveTo(EFNextBoundary(f, moving));

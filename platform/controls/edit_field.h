@@ -43,8 +43,9 @@ void EFSetSelection(EditField &f, long start, long end);
 void EFInsert(EditField &f, const std::string &bytes);
 // A key: printable bytes are inserted (a lead byte waits for its second byte
 // in `pending`), Backspace (8) and forward delete (0x7F) remove, arrows (28,
-// 29) and Home/End (1, 4) move (with Shift: extend).  True when it changed
-// the text or the selection.
+// 29) and Home/End (1, 4) move (with Shift: extend; with Command or Control
+// the arrows go to the ends, with Option by words, over the blanks before
+// the word).  True when it changed the text or the selection.
 bool EFKey(EditField &f, UInt8 charCode, UInt16 modifiers, std::string &pending);
 // The word around `at`: a run of letters, digits and non-ASCII characters
 // (a two-byte character is never split); an empty run between two others.

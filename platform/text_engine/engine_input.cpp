@@ -78,6 +78,39 @@ void wordAt(WEReference we, SInt32 offset, SInt32 *start, SInt32 *end)
     *end = e;
 }
 
+// Blanks a word move passes over: space, tab, the line break and the
+// ideographic space.
+bool blankAt(WEReference we, SInt32 at)
+{
+    const UInt8 b = we->text.at(at);
+    if (WENextChar(we, at) - at == 2)
+        return b == 0x81 && we->text.at(at + 1) == 0x40;
+    return b == ' ' || b == '\t' || b == 0x0D;
+}
+
+// Option-Left: over the blanks before `from`, then to the start of the word
+// before them.  Option-Right: over the blanks after `from`, then to the end of
+// the word after them.
+SInt32 wordMove(WEReference we, SInt32 from, bool right)
+{
+    const SInt32 len = we->text.length();
+    SInt32 at = from, s = 0, e = 0;
+    if (right) {
+        while (at < len && blankAt(we, at))
+            at = WENextChar(we, at);
+        if (at >= len)
+            return len;
+        wordAt(we, at, &s, &e);
+        return e;
+    }
+    while (at > 0 && blankAt(we, WEPrevChar(we, at)))
+        at = WEPrevChar(we, at);
+    if (at <= 0)
+        return 0;
+    wordAt(we, WEPrevChar(we, at), &s, &e);
+    return s;
+}
+
 void unitAt(WEReference we, SInt32 offset, int clicks, SInt32 *start, SInt32 *end)
 {
     if (clicks >= 3) {
@@ -170,6 +203,12 @@ void deleteRange(WEReference we, SInt32 start, SInt32 end, bool continues)
 
 }  // namespace
 
+Boolean WEKeyIsCaretMove(SInt16 key)
+{
+    const UInt8 k = UInt8(key);
+    return k == kLeft || k == kRight || k == kUp || k == kDown;
+}
+
 void WEKey(SInt16 key, EventModifiers modifiers, WEReference we)
 {
     if (!we)
@@ -179,7 +218,8 @@ void WEKey(SInt16 key, EventModifiers modifiers, WEReference we)
     if (we->inSession)
         return;
     UInt8 k = UInt8(key);
-    bool shift = modifiers & shiftKey, command = modifiers & cmdKey, option = modifiers & optionKey;
+    // Command or Control with an arrow: to the end of the line or the text.
+    bool shift = modifiers & shiftKey, command = modifiers & (cmdKey | controlKey), option = modifiers & optionKey;
     if (we->pendingLead >= 0) {
         char pair[2] = {char(we->pendingLead), char(k)};
         we->pendingLead = -1;
@@ -205,19 +245,15 @@ void WEKey(SInt16 key, EventModifiers modifiers, WEReference we)
         if (!shift && we->selStart != we->selEnd && (k == kLeft || k == kRight) && !command && !option)
             to = k == kLeft ? we->selStart : we->selEnd;
         else if (k == kLeft)
-            to = command ? we->lines[size_t(WELineAt(we, from))].start
-                         : option ? [&] { SInt32 s, e; wordAt(we, WEPrevChar(we, from), &s, &e); return s; }()
-                                  : WEPrevChar(we, from);
+            to = command  ? we->lines[size_t(WELineAt(we, from))].start
+                 : option ? wordMove(we, from, false)
+                          : WEPrevChar(we, from);
         else if (k == kRight) {
             if (command) {
                 SInt32 line = WELineAt(we, from), end = WELineEnd(we, line);
                 to = (end > we->lines[size_t(line)].start && we->text.at(end - 1) == 0x0D) ? end - 1 : end;
-            } else if (option) {
-                SInt32 s, e;
-                wordAt(we, from, &s, &e);
-                to = e;
             } else
-                to = WENextChar(we, from);
+                to = option ? wordMove(we, from, true) : WENextChar(we, from);
         } else if (k == kUp)
             to = command ? 0 : verticalMove(we, from, -1);
         else

@@ -105,6 +105,9 @@ enum : SInt16 {
     // the other script holds turns the whole text and the typing style into
     // that script's face, so that it is kept instead of lost.
     weFEitherScript = 21,
+    // Our own: a field of one line.  A line break that enters its text,
+    // typed, pasted, dropped or inserted, becomes a blank.
+    weFOneLine = 22,
 };
 enum : OptionBits {
     weDoAutoScroll = 1u << weFAutoScroll,
@@ -117,6 +120,7 @@ enum : OptionBits {
     weDoMultipleUndo = 1u << weFMultipleUndo,
     weDoJapaneseLineBreak = 1u << weFJapaneseLineBreak,
     weDoEitherScript = 1u << weFEitherScript,
+    weDoOneLine = 1u << weFOneLine,
 };
 // WEFeatureFlag actions.
 enum : SInt16 {
@@ -364,8 +368,16 @@ void WEClick(Point hitPt, EventModifiers modifiers, UInt32 clickTime, WEReferenc
 // the point is outside.
 Boolean WEAdjustCursor(Point mouseLoc, RgnHandle mouseRgn, WEReference we);
 // A key: characters are typed, Backspace and forward delete delete, the arrows,
-// Home, End, Page up and Page down move (Shift extends).
+// Home, End, Page up and Page down move (Shift extends).  With Command or
+// Control, Left and Right go to the start and end of the line, Up and Down
+// to the start and end of the text; with Option, Left goes to the start of
+// the word before the caret and Right to the end of the word after it, over
+// the blanks between.
 void WEKey(SInt16 key, EventModifiers modifiers, WEReference we);
+// Whether a key held with Command is still the field's: the arrows, which
+// move the caret (a field that leaves other Command keys to the menus lets
+// these through to WEKey).
+Boolean WEKeyIsCaretMove(SInt16 key);
 // 1 while the caret is shown, 0 while hidden.
 SInt16 WEGetCaretState(WEReference we);
 void WEHideCaret(WEReference we);
@@ -378,7 +390,10 @@ void WEShowCaret(WEReference we);
 [[nodiscard]] OSErr WEPaste(WEReference we);
 // Undoes the last step; with nothing left to undo, redoes the last undone one
 // (so a second WEUndo of a one-step history redoes).  weCantUndoErr when the
-// history is empty.
+// history is empty.  Without weFMultipleUndo the history is that one step,
+// which Undo toggles: nothing undone is out of reach.  With it, the steps
+// undone before the last are reached only while none was redone: a field
+// whose user has Undo alone keeps to one step.
 [[nodiscard]] OSErr WEUndo(WEReference we);
 void WEClearUndo(WEReference we);
 // The kind of the step WEUndo would act on next, weAKNone when the history is

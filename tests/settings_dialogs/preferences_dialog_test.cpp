@@ -814,6 +814,53 @@ TEST_F(PreferencesTest, TheCaptureDialogReadsTheKeysHeld)
     EXPECT_EQ(gly, 23);
 }
 
+// Chords pressed and let go at once, as a quick hand or another program's
+// keystrokes make them (the modifier keys down first and up last): each is
+// taken whole, Shift with Ctrl and a digit as well as any other, and Return
+// then stores it.
+TEST_F(PreferencesTest, TheCaptureDialogTakesAQuickChord)
+{
+    struct Case {
+        std::vector<std::pair<UInt16, UInt16>> modifiers;  // key code, the modifier bit it holds
+        UInt16 key;
+        UInt8 character;
+        DlgKeyVal want;
+    };
+    const std::vector<Case> cases = {
+        {{{kVK_Command, kHostCmdKey}, {kVK_Shift, kHostShiftKey}}, kVK_ANSI_7, '7', {'7', 0x300, 0}},
+        {{{kVK_Command, kHostCmdKey}, {kVK_Shift, kHostShiftKey}}, kVK_ANSI_1, '1', {'1', 0x300, 0}},
+        {{{kVK_Command, kHostCmdKey}}, kVK_ANSI_7, '7', {'7', 0x100, 0}},
+        {{{kVK_Command, kHostCmdKey}, {kVK_Option, kHostOptionKey}}, kVK_ANSI_K, 'k', {'K', 0x900, 0}},
+        {{{kVK_Command, kHostCmdKey}, {kVK_Shift, kHostShiftKey}}, kVK_Delete, 8, {8, 0x300, 23}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(1, char(c.want.chr)) + " with " + std::to_string(c.want.mod));
+        host_script::fresh();
+        DlgShnSet([&](DialogRef, SInt16 id) {
+            if (id != kDlgKeyDlg)
+                return;
+            UInt16 held = 0;
+            for (const auto &[code, bit] : c.modifiers) {
+                held = UInt16(held | bit);
+                host_script::key(code, 0, held);
+            }
+            host_script::key(c.key, c.character, held);
+            host_script::keyUp(c.key, c.character, held);
+            for (auto m = c.modifiers.rbegin(); m != c.modifiers.rend(); ++m) {
+                held = UInt16(held & ~m->second);
+                host_script::keyUp(m->first, 0, held);
+            }
+            host_script::key(kVK_Return, 13, 0);
+        });
+        SInt32 chr = 0, mod = 0, gly = 0;
+        EXPECT_EQ(DlgKey(reinterpret_cast<ConstStr255Param>("\004Open"), &chr, &mod, &gly), 1);
+        EXPECT_EQ(chr, c.want.chr);
+        EXPECT_EQ(mod, c.want.mod);
+        EXPECT_EQ(gly, c.want.gly);
+    }
+    DlgShnSet(nullptr);
+}
+
 // A store in German gets its German dialog: it shows German as the
 // language and can choose another one; the key capture opens too.
 TEST_F(PreferencesTest, AGermanStoreReachesItsPreferencesAndTheKeyCapture)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "compose_windows/compose_focus.h"
 #include "compose_windows/compose_window.h"
@@ -151,6 +152,73 @@ TEST_P(QuoteReshapeSend, QuotationsArriveAsReshaped)
         ReadMail mail;
         ASSERT_TRUE(MailRead(data, dir.path(), &mail)) << mail["error"];
         EXPECT_EQ(mail["0 text"], Received(c.sent));
+    }
+}
+
+// A reply's quotation wrapped and then unwrapped (Select All before each)
+// arrives as it was: each quoted paragraph one line at its own level, an
+// attribution and a signature on lines of their own, whatever the words:
+// a ">" in the text where a line is broken stays text, at every column.
+TEST_P(QuoteReshapeSend, UnwrapGivesBackWhatWrapBroke)
+{
+    REQUIRE_TOOL(test_common::kSystemPython);
+    SmtpSink sink;
+    ASSERT_NE(sink.port(), 0u);
+    const std::string longReply =
+        "Thanks, see below.\n"
+        "On Monday, Ann wrote:\n"
+        "> The meeting moves to the large room on the second floor, next to the kitchen, "
+        "because the small one is being painted this week and next.\n"
+        ">\n"
+        "> Please bring the figures for the third quarter, and the notes from the last "
+        "meeting if you still have them; we will go through both.\n"
+        "> > Where is the large room now, and is there a projector in it for the slides?\n"
+        "> -- \n"
+        "> Ann Example";
+    const std::string signs = "> if a > b and b > c then a > c, so x > y > z holds > always > here > too";
+    struct Case {
+        std::string name, body;
+        std::vector<SInt16> columns;
+        bool japanese = false;
+    };
+    const std::vector<Case> cases = {
+        {"reply", longReply, {40, 50, 72}},
+        {"signs", signs, {12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26}},
+        {"japanese",
+         "> 会議は来週の月曜日に二階の大会議室で行います。資料を忘れずにお持ちください。\n"
+         "> > 大会議室はどこにありますか？",
+         {20, 30},
+         true},
+    };
+    for (const Case &c : cases) {
+        if (c.japanese && !GetParam())
+            continue;  // the English set-up keeps no Japanese text
+        for (SInt16 column : c.columns) {
+            SCOPED_TRACE(c.name + " at column " + std::to_string(column));
+            WindowRef w = CmdCmpNew(nullptr, kCmpNew, nullptr, nullptr, nullptr, nullptr);
+            ASSERT_NE(w, nullptr);
+            Pump();
+            WinWrtRfc *rfc = WinWrtGet(w);
+            Weg *doc = rfc->doc;
+            TypeInto(w, FleWegFndBid(doc, kWegTo), "friend@example.net");
+            TypeInto(w, FleWegFndBid(doc, kWegSubject), c.name);
+            Host()->setClipboardText(c.body);
+            WinWrtWegClkClk(w, FleWegFndBid(doc, kWegBody));
+            MenuCommand(w, MnuCmdQut(kPaste));
+            rfc->wrpClm = column;
+            MenuCommand(w, MnuCmdQut(kSelectAll));
+            MenuCommand(w, MnuCmdQut(kWrap));
+            const std::string wrapped = FieldText(rfc->bdyFld);
+            EXPECT_NE(wrapped.find('\r'), std::string::npos) << "Wrap broke the lines";
+            MenuCommand(w, MnuCmdQut(kSelectAll));
+            MenuCommand(w, MnuCmdQut(kUnwrap));
+            const std::string data = SendNow(w, sink);
+            ASSERT_FALSE(data.empty()) << "nothing reached the server";
+            ScratchFolder dir("tovano-quote-unwrap-" + c.name);
+            ReadMail mail;
+            ASSERT_TRUE(MailRead(data, dir.path(), &mail)) << mail["error"];
+            EXPECT_EQ(mail["0 text"], Received(c.body));
+        }
     }
 }
 

@@ -527,6 +527,44 @@ TEST_F(Controls, KeyFilterBlocksACharacter)
     EXPECT_EQ(editText(edit), "ab");
 }
 
+// The arrows of a one-line field with Command or Control go to its ends,
+// with Option by words over the blanks before them; Shift extends.  A
+// Command arrow is the field's, not a menu's.
+TEST_F(Controls, EditTextArrowsByLineEndsAndWords)
+{
+    Rect r{20, 20, 42, 200};
+    ControlRef edit;
+    EXPECT_EQ(CreateEditTextControl(window, &r, P(""), kFalse, kFalse, nullptr, &edit), noErr);
+    EXPECT_EQ(SetKeyboardFocus(window, edit, kControlFocusNextPart), noErr);
+    struct Case {
+        const char *name;
+        std::vector<std::pair<SInt16, EventModifiers>> keys;  // character, modifiers
+        SInt32 start, end;
+    } const cases[] = {
+        {"command left", {{28, cmdKey}}, 0, 0},
+        {"control left, control right", {{28, controlKey}, {29, controlKey}}, 18, 18},
+        {"option left", {{28, optionKey}}, 12, 12},
+        {"option left twice over two blanks", {{28, optionKey}, {28, optionKey}}, 6, 6},
+        {"option left to a sign", {{28, optionKey}, {28, optionKey}, {28, optionKey}}, 3, 3},
+        {"option right from the start", {{28, cmdKey}, {29, optionKey}}, 3, 3},
+        {"option right over a sign", {{28, cmdKey}, {29, optionKey}, {29, optionKey}}, 4, 4},
+        {"option right over blanks", {{28, cmdKey}, {29, optionKey}, {29, optionKey}, {29, optionKey}}, 10, 10},
+        {"shift command left", {{28, cmdKey | shiftKey}}, 0, 18},
+        {"shift option left", {{28, optionKey | shiftKey}}, 12, 18},
+    };
+    for (const Case &c : cases) {
+        SetControlData(edit, 0, kControlEditTextTextTag, 18, "one,  beta  gamma ");
+        ControlEditTextSelectionRec sel{18, 18};
+        ASSERT_EQ(SetControlData(edit, 0, kControlEditTextSelectionTag, sizeof sel, &sel), noErr);
+        for (auto [ch, mods] : c.keys)
+            EXPECT_NE(HandleControlKey(edit, 0, ch, mods), kControlNoPart) << c.name;
+        ASSERT_EQ(GetControlData(edit, 0, kControlEditTextSelectionTag, sizeof sel, &sel, nullptr), noErr);
+        EXPECT_EQ(sel.selStart, c.start) << c.name;
+        EXPECT_EQ(sel.selEnd, c.end) << c.name;
+        EXPECT_EQ(editText(edit), "one,  beta  gamma ") << c.name;
+    }
+}
+
 TEST_F(Controls, EditTextKeysSelectionAndTwoByteCharacters)
 {
     Rect r{20, 20, 42, 200};
