@@ -92,10 +92,26 @@ void QuoLinGet(SInt32 offset, QuoLin *line, WEReference we)
     line->separator = QuoIssSig(line->start, line->end, we);
 }
 
+// Whether the paragraph [start, end) ends with a colon (ASCII or full
+// width), blanks and its return after it allowed: how an attribution ends.
+bool QuoIssAtr(SInt32 start, SInt32 end, WEReference we)
+{
+    SInt32 at = end;
+    while (at > start && (WEGetChar(at - 1, we) == '\r' || WEGetChar(at - 1, we) == ' ' ||
+                          WEGetChar(at - 1, we) == '\t'))
+        at--;
+    if (at > start && WEGetChar(at - 1, we) == ':' && WECharByte(at - 1, we) == 0)
+        return true;
+    return at - 2 >= start && UInt8(WEGetChar(at - 2, we)) == 0x81 && UInt8(WEGetChar(at - 1, we)) == 0x46 &&
+           WECharByte(at - 2, we) == -1;
+}
+
 // Whether `next` stands apart from the paragraph before it (`line`) although
 // both have the same prefix: a signature separator and the lines of the
 // signature after it (`inSignature`) stay lines of their own, and so does a
-// line that introduces a deeper quotation (an attribution: "... wrote:").
+// line that introduces a deeper quotation and ends with a colon (an
+// attribution: "... wrote:").  The last line of a paragraph broken by Wrap
+// before a deeper quotation is no attribution: it joins the lines before it.
 bool QuoApart(const QuoLin &line, const QuoLin &next, bool inSignature, WEReference we)
 {
     if (line.separator || next.separator || inSignature)
@@ -104,7 +120,8 @@ bool QuoApart(const QuoLin &line, const QuoLin &next, bool inSignature, WERefere
         return false;
     SInt32 afterStart = 0, afterEnd = 0;
     QuoPara(next.end, &afterStart, &afterEnd, nullptr, we);
-    return afterStart == next.end && QuoLvl(afterStart, we) > QuoLvl(next.start, we);
+    return afterStart == next.end && QuoLvl(afterStart, we) > QuoLvl(next.start, we) &&
+           QuoIssAtr(next.start, next.end, we);
 }
 
 // Re-flows one block as WinWrtWegJstAut_block says; with `column` 0 only
@@ -148,12 +165,17 @@ void QuoBlk(SInt32 blockStart, SInt32 *blockEnd, SInt32 *selStart, SInt32 *selEn
             },
             we);
     if (n > 0) {
+        // An empty line takes the marks without the blanks after them.
+        SInt32 bare = n;
+        while (bare > 0 && (prefix[bare - 1] == ' ' || prefix[bare - 1] == '\t'))
+            bare--;
         QuoEach(
             blockStart, blockEnd,
             [&](SInt32 start, SInt32 *end) {
-                if (WeeJstPut(start, start, prefix, n, we)) {
-                    WeeJstClcCarIns(selStart, selEnd, start, n);
-                    *end += n;
+                const SInt32 length = WEGetChar(start, we) == '\r' || start >= WEGetTextLength(we) ? bare : n;
+                if (length > 0 && WeeJstPut(start, start, prefix, length, we)) {
+                    WeeJstClcCarIns(selStart, selEnd, start, length);
+                    *end += length;
                 }
             },
             we);

@@ -9,6 +9,7 @@
 
 #include "compose_fixture.h"
 #include "compose_windows/compose_closing.h"
+#include "compose_windows/compose_commands.h"
 #include "compose_windows/compose_fields.h"
 #include "compose_windows/compose_focus.h"
 #include "compose_windows/compose_from_account.h"
@@ -17,6 +18,7 @@
 #include "compose_windows/compose_window.h"
 #include "mail_store_fixture.h"
 #include "platform/drag/drag.h"
+#include "platform/host/host.h"
 #include "shell/menu_commands.h"
 #include "shell/window_base.h"
 #include "store/draft_files.h"
@@ -167,7 +169,11 @@ TEST_F(ComposeHeaders, DeletingTakesTheActiveHeaderAndMovesTheFieldsBelowUp)
     WinWrtTolHed(w, MnuCmdQut(36), 0);  // Cc, between To and Subject
     WegEmt *cc = FleWegFndBid(doc, 3);
     ASSERT_EQ(Rfc(w)->actFld, cc);
-    Type("two\rlines");
+    // Two addresses on lines of their own, as a nickname's expansion or a
+    // paste gives them (Return in a header moves on to the next field).
+    Type("two,");
+    Host()->setClipboardText("\nlines");
+    WinWrtMnuEdt(w, MnuCmdQut(19));
     WegEmt *subject = FleWegFndBid(doc, kWegSubject);
     const SInt32 subjectTop = Top(subject), ccTop = Top(cc);
     ASSERT_GT(subjectTop, ccTop);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "compose_windows/compose_closing.h"
 #include "compose_windows/compose_focus.h"
 #include "compose_windows/compose_window.h"
 #include "platform/host/host.h"
@@ -20,6 +21,7 @@
 #include "shell/event_dispatch.h"
 #include "shell/menu_bar.h"
 #include "shell/menu_commands.h"
+#include "store/key_table.h"
 #include "store/tables_of_contents.h"
 #include "tests/common/iconv_text.h"
 #include "tests/common/required_tools.h"
@@ -36,7 +38,7 @@ namespace {
 namespace hs = host_script;
 
 // Items of the Edit menu, as the menu table numbers them.
-constexpr UInt32 kCopy = 18, kSelectAll = 22;
+constexpr UInt32 kCopy = 18, kPasteItem = 19, kSelectAll = 22;
 
 // A key and the character the host gives for it.
 struct K {
@@ -51,7 +53,6 @@ constexpr K Up(UInt16 m = 0) { return {kVK_UpArrow, 0x1E, m}; }
 constexpr K Down(UInt16 m = 0) { return {kVK_DownArrow, 0x1F, m}; }
 constexpr K kReturn{kVK_Return, 0x0D};
 constexpr K kUndo{kVK_ANSI_Z, 'z', kCtrl};
-constexpr K kPaste{kVK_ANSI_V, 'v', kCtrl};
 
 // A line typed, keys pressed, then a mark typed where the caret ended (over
 // the selection, when the keys made one).
@@ -70,8 +71,10 @@ protected:
         SendWindowsTest::SetUp();
         if (HasFatalFailure())
             return;
-        // The menu bar as start-up makes it, so that Ctrl keys reach the
-        // Edit menu's commands.
+        // The shortcuts and the menu bar as start-up makes them, so that
+        // Ctrl keys reach the Edit menu's commands.
+        ASSERT_NE(global_key, nullptr);
+        GblKeyIntAll();
         ASSERT_EQ(MnuInt(), 0);
     }
     void TearDown() override
@@ -134,6 +137,12 @@ protected:
             out += text[i] == '\r' ? '\n' : text[i];
         }
         return out;
+    }
+    // Another program's text pasted by the Edit menu.
+    static void Paste(WindowRef w, const std::string &utf8)
+    {
+        Host()->setClipboardText(utf8);
+        MenuCommand(w, MnuCmdQut(kPasteItem));
     }
     static void Close(WindowRef w)
     {
@@ -259,8 +268,7 @@ TEST_P(EditingKeys, UndoNeverLosesText)
     ASSERT_NE(w, nullptr);
     WinWrtRfc *rfc = WinWrtGet(w);
     Type("one");
-    Host()->setClipboardText(" two");
-    Press(kPaste);
+    Paste(w, " two");
     Type(" three");
     auto body = [&] { return SendStoreTest::FieldText(rfc->bdyFld); };
     ASSERT_EQ(body(), "one two three");
@@ -269,9 +277,8 @@ TEST_P(EditingKeys, UndoNeverLosesText)
         EXPECT_EQ(body(), press % 2 ? "one two" : "one two three") << "after " << press << " presses";
     }
     // Undo of a paste brings back the selection it replaced.
-    Host()->setClipboardText("four");
     WESetSelection(4, 7, static_cast<WEReference>(rfc->bdyFld->view));
-    Press(kPaste);
+    Paste(w, "four");
     EXPECT_EQ(body(), "one four three");
     Press(kUndo);
     EXPECT_EQ(body(), "one two three");
@@ -308,8 +315,7 @@ TEST_P(EditingKeys, TheSubjectHoldsOneLine)
     WinWrtWegClkClk(w, subject);
     Run();
     MenuCommand(w, MnuCmdQut(kSelectAll));
-    Host()->setClipboardText("Line A\nLine B\r\nLine C");
-    Press(kPaste);
+    Paste(w, "Line A\nLine B\r\nLine C");
     EXPECT_EQ(Copied(w), "Line A Line B Line C");
     Str255 title;
     GetWTitle(w, title);
@@ -357,8 +363,7 @@ TEST_P(EditingKeys, TheCaretStaysInViewAfterALongPaste)
     std::string lines;
     for (int i = 1; i <= 5000; i++)
         lines += "line " + std::to_string(i) + "\n";
-    Host()->setClipboardText(lines);
-    Press(kPaste);
+    Paste(w, lines);
     WEReference we = static_cast<WEReference>(rfc->bdyFld->view);
     SInt32 start = 0, end = 0;
     WEGetSelection(&start, &end, we);
@@ -377,7 +382,9 @@ TEST_P(EditingKeys, TheCaretStaysInViewAfterALongPaste)
     }
     // What is typed next lands at the end, where the caret is shown.
     Type("end");
-    EXPECT_EQ(Copied(w), lines + "end");
+    const std::string copied = Copied(w);
+    EXPECT_EQ(copied.size(), lines.size() + 3);
+    EXPECT_TRUE(copied == lines + "end") << "the text ends " << copied.substr(copied.size() > 20 ? copied.size() - 20 : 0);
     Close(w);
 }
 

@@ -553,7 +553,7 @@ TEST_F(Controls, EditTextArrowsByLineEndsAndWords)
         {"shift option left", {{28, optionKey | shiftKey}}, 12, 18},
     };
     for (const Case &c : cases) {
-        SetControlData(edit, 0, kControlEditTextTextTag, 18, "one,  beta  gamma ");
+        ASSERT_EQ(SetControlData(edit, 0, kControlEditTextTextTag, 18, "one,  beta  gamma "), noErr);
         ControlEditTextSelectionRec sel{18, 18};
         ASSERT_EQ(SetControlData(edit, 0, kControlEditTextSelectionTag, sizeof sel, &sel), noErr);
         for (auto [ch, mods] : c.keys)
