@@ -135,8 +135,8 @@ SInt16 ThrBodTxtWir(const char *text, SInt32 length, const BodTxtFmt *format, Ha
         if (clean[end] == '\r' && end + 1 < clean.size() && clean[end + 1] == '\n')
             end++;
         start = end + 1;
-        if (start >= clean.size())
-            break;  // the text's last line end ends its last line
+        if (start >= clean.size() && format->last)
+            break;  // the message's last line end ends its last line
     }
     if (PtrToHand(out.data(), wire, long(out.size())) != noErr) {
         *wire = nullptr;
@@ -225,12 +225,12 @@ SInt16 ThrBodTxtCst(const Weg *doc, SInt16 charset, Boolean eightBit)
     return charset;
 }
 
-SInt16 ThrBodTxt(WindowRef window, const char *text, SInt32 length, SInt16 script)
+SInt16 ThrBodTxt(WindowRef window, const char *text, SInt32 length, SInt16 script, Boolean last)
 {
     const SndMsg *msg = ThrSndMsg(window);
     if (!msg)
         return 0;
-    BodTxtFmt format{msg->charset, msg->eightBit, 0, 0, script};
+    BodTxtFmt format{msg->charset, msg->eightBit, 0, 0, script, last};
     if (global_prf) {
         format.expandTabs = global_prf->snd_body;
         format.tabWidth = global_prf->tab_width;
@@ -265,16 +265,22 @@ SInt16 ThrCmdSndSmtBodTxt(WindowRef window, const WegEmt *body, const WegEmt *fo
     if (msg->multipart)
         if (SInt16 err = ThrBodTxtHed(window))
             return err;
-    for (const WegEmt *e : {body, footer}) {
+    // A text with nothing but object markers sends nothing.
+    const auto hasText = [](const WegEmt *e) {
         Handle h = e ? FleWegGetSchTxt(e) : nullptr;
         if (!h || !*h)
-            continue;
+            return false;
         const SInt32 n = SInt32(GetHandleSize(h));
-        bool empty = true;
-        for (SInt32 i = 0; i < n && empty; i++)
-            empty = (*h)[i] == kObjectMark;
-        if (empty)
+        for (SInt32 i = 0; i < n; i++)
+            if ((*h)[i] != kObjectMark)
+                return true;
+        return false;
+    };
+    for (const WegEmt *e : {body, footer}) {
+        if (!hasText(e))
             continue;
+        Handle h = FleWegGetSchTxt(e);
+        const SInt32 n = SInt32(GetHandleSize(h));
         // The text is copied first: sending yields, and the handle may move.
         std::string text(*h, size_t(n));
         SInt16 script = FleWegSptGet(e);
@@ -290,7 +296,7 @@ SInt16 ThrCmdSndSmtBodTxt(WindowRef window, const WegEmt *body, const WegEmt *fo
                    utf(all.substr(span.start + span.length), script);
             script = kBodSptUtf;
         }
-        if (SInt16 err = ThrBodTxt(window, text.data(), SInt32(text.size()), script))
+        if (SInt16 err = ThrBodTxt(window, text.data(), SInt32(text.size()), script, e == footer || !hasText(footer)))
             return err;
     }
     return 0;

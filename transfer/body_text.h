@@ -24,11 +24,16 @@ struct BodTxtFmt {
     UInt8 expandTabs;  // 0: tabs stay
     UInt8 tabWidth;    // 0 expands nothing
     SInt16 script = -1;  // the text's: smRoman, smJapanese, kBodSptUtf, or -1 for the set-up's
+    // Whether the text ends the message: its last line end then ends its last
+    // line.  A body with the footer after it keeps the empty line the window
+    // shows between them.
+    Boolean last = true;
 };
 
 // The wire form of text[0, length): each piece between line ends (CR, LF or
-// CR LF) is one line ending in CR LF; a line end that ends the text ends its
-// last line (a text with or without it is sent alike), and an empty text is
+// CR LF) is one line ending in CR LF; a line end that ends the text of the
+// message (format->last) ends its last line (a text with or without it is
+// sent alike), elsewhere it is followed by an empty line; an empty text is
 // one empty line.  0x01 markers are dropped first.  A line
 // of a 7-bit form too long for kBodLinMax octets is broken between characters
 // (ISO-2022-JP back to ASCII before the break and on again after it); the
@@ -57,9 +62,10 @@ Boolean ThrBodTxtIssUtf(const Weg *doc);
 // tells; a Japanese set-up's message with Latin chosen as asked.
 SInt16 ThrBodTxtCst(const Weg *doc, SInt16 charset, Boolean eightBit);
 
-// Sends the wire form of the text (kept in `script`) over the job's
-// connection, with progress.  0, kErrMemory or the network's code.
-[[nodiscard]] SInt16 ThrBodTxt(WindowRef window, const char *text, SInt32 length, SInt16 script);
+// Sends the wire form of the text (kept in `script`; `last` when it ends the
+// message) over the job's connection, with progress.  0, kErrMemory or the
+// network's code.
+[[nodiscard]] SInt16 ThrBodTxt(WindowRef window, const char *text, SInt32 length, SInt16 script, Boolean last);
 
 // Sends the boundary line and the header of the text part (its content type
 // and transfer encoding), then the empty line.  0 or the network's code.

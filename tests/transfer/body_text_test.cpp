@@ -73,13 +73,16 @@ TEST_F(BodyText, LinesTabsDotsAndMarkers)
         BodTxtFmt format;
         std::string wire;
     } const cases[] = {
-        {"pieces", "a\rb\r", kAscii, "a\r\nb\r\n\r\n"},
+        {"pieces: a last line end ends the last line", "a\rb\r", kAscii, "a\r\nb\r\n"},
         {"no end", "a", kAscii, "a\r\n"},
-        {"empty lines", "\r\r", kAscii, "\r\n\r\n\r\n"},
+        {"empty lines", "\r\r", kAscii, "\r\n\r\n"},
+        {"an empty line at the end stays", "a\r\r", kAscii, "a\r\n\r\n"},
+        {"a final LF or CR LF", "a\nb\r\n", kAscii, "a\r\nb\r\n"},
+        {"empty", "", kAscii, "\r\n"},
         {"LF and CR LF end lines too", "a\nb\r\nc", kAscii, "a\r\nb\r\nc\r\n"},
         {"dot", ".", kAscii, "..\r\n"},
         {"dot line", "x\r.hidden\r..", kAscii, "x\r\n..hidden\r\n...\r\n"},
-        {"markers go", "see\x01 this\x01\r", kAscii, "see this\r\n\r\n"},
+        {"markers go", "see\x01 this\x01\r", kAscii, "see this\r\n"},
         {"tab to 8",
          "ab\tc",
          {kSndChrLtn, false, 1, 8},

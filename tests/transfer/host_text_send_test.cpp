@@ -70,14 +70,14 @@ std::string Shown(const WegEmt *e)
     return test_common::Iconv(FieldText(e), "UTF-8", FleWegSptGet(e) == smJapanese ? "CP932" : "MACINTOSH");
 }
 
-// The wire form of a body shown as `shown` (CR line ends): CR LF lines, and
-// one empty line more after a text that ends with a line end.
+// The wire form of a body shown as `shown` (CR line ends): CR LF lines, the
+// last one ended whether or not the text ends with a line end.
 std::string Wire(const std::string &shown)
 {
     std::string out;
     for (char c : shown)
         out += c == '\r' ? std::string("\r\n") : std::string(1, c);
-    return out + "\r\n";
+    return !shown.empty() && shown.back() == '\r' ? out : out + "\r\n";
 }
 
 // What the program's lost-text reporter was given, in order.

@@ -282,8 +282,8 @@ TEST_F(EnglishSetUp, CopiedJapaneseReachesOtherProgramsAndIsSentAsPasted)
     ReadMail mail;
     ASSERT_TRUE(Sent(w, &mail));
     EXPECT_EQ(mail["0 param charset"], "ISO-2022-JP") << sent_;
-    // The text ends with a line end, so one empty line more goes out.
-    EXPECT_EQ(mail["0 text"], Crlf(kLines[0] + "\r" + kLines[1] + "\r\r")) << sent_;
+    // The text's last line end ends its last line: no empty line more.
+    EXPECT_EQ(mail["0 text"], Crlf(kLines[0] + "\r" + kLines[1] + "\r")) << sent_;
 }
 
 // Japanese pasted into a field whose Mac Roman text Shift_JIS may not hold

@@ -349,6 +349,8 @@ TEST_F(OutgoingMessage, Base64PartsCarryEachFileAndName)
     EXPECT_EQ(mail["header Content-Transfer-Encoding"], "7bit");
     EXPECT_EQ(mail["1 type"], "text/plain");
     // The line end before a boundary belongs to the boundary.
+    // The empty line the window shows between the body and the signature
+    // goes out too.
     EXPECT_EQ(mail["1 text"], "Here they are:\r\n\r\n-- \r\nme") << "no object markers";
     struct Want {
         std::string name, data, type, disposition;

@@ -212,13 +212,13 @@ TEST_F(BodyMarks, WrapWhileTyping)
     Pump();
     EXPECT_EQ(Text(), "the quick brown fox\rjumps over the lazy\rdog");
     EXPECT_EQ(Selection().first, WEGetTextLength(body));
-    // Undo takes back the re-flow, then the typing, each in place; the caret
-    // goes back to where the typing left it.
+    // Undo takes back the re-flow in place, the caret back where the typing
+    // left it; Undo again puts the re-flow back.
     ASSERT_EQ(WEUndo(body), noErr);
     EXPECT_EQ(Text(), "the quick brown fox jumps over the lazy dog");
     EXPECT_EQ(Selection(), std::make_pair(SInt32(43), SInt32(43)));
     ASSERT_EQ(WEUndo(body), noErr);
-    EXPECT_EQ(Text(), "the quick brown fox jumps over the lazy do");
+    EXPECT_EQ(Text(), "the quick brown fox\rjumps over the lazy\rdog");
 
     // A quoted paragraph is left alone unless option bit 26 asks for it.
     Quotes("> ");

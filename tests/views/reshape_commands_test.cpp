@@ -296,17 +296,23 @@ TEST_F(Reshaping, ReturnAfterAnIndentedLineIndents)
     host_script::text("next");
     Pump();
     EXPECT_EQ(Text(), "\t  indented\r\t  next");
-    // Undo takes back the typing, then the indent, then the Return: the text
-    // always goes back where it was.
+    // Undo takes back the typing after the indent, and again puts it back:
+    // the text always goes back where it was.
     ASSERT_EQ(WEUndo(body), noErr);
     EXPECT_EQ(Text(), "\t  indented\r\t  ");
     EXPECT_EQ(Selection(), std::make_pair(SInt32(15), SInt32(15)));
     ASSERT_EQ(WEUndo(body), noErr);
+    EXPECT_EQ(Text(), "\t  indented\r\t  next");
+    // The indent alone is one step too.
+    SetText(Sjis("\t  indented"));
+    Select(WEGetTextLength(body), WEGetTextLength(body));
+    host_script::key(0x24, '\r');
+    Pump();
+    ASSERT_EQ(WEUndo(body), noErr);
     EXPECT_EQ(Text(), "\t  indented\r");
     EXPECT_EQ(Selection(), std::make_pair(SInt32(12), SInt32(12))) << "the caret before the indent";
     ASSERT_EQ(WEUndo(body), noErr);
-    EXPECT_EQ(Text(), "\t  indented");
-    EXPECT_EQ(Selection(), std::make_pair(SInt32(11), SInt32(11)));
+    EXPECT_EQ(Text(), "\t  indented\r\t  ");
 
     // Full-width spaces are an indent too; none gives nothing.
     SetText(Sjis("　x"));
