@@ -1,8 +1,9 @@
 // What an SMTP server answers, over any bytes, read through a real
-// connection: reply after reply, each judged by its last line the way the
-// send job judges them, and every line given to the EHLO reader.  Every
-// line must fit its buffer; a reply's continuation mark must be read only
-// inside the line.
+// connection: reply after reply, each counted against the bound of a reply
+// and judged by its last line the way the send job judges them, and every
+// line given to the EHLO reader.  Every line must fit its buffer; a reply's
+// continuation mark must be read only inside the line; no reply may pass
+// its bound.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -22,7 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     char line[kOtpAsyRplMax + 1];
     CapSmt cap{};
     unsigned step = 0;
-    while (OtpAsyResGet(ept, line) == 0) {
+    SmtRpl reply{};
+    while (SmtRplLin(ept, &reply, line) == 0) {
+        if (reply.lines > global_smt_rpl_lim.lines || reply.bytes > global_smt_rpl_lim.bytes)
+            std::abort();
         const size_t n = std::strlen(line);
         if (n > kOtpAsyRplMax)
             std::abort();
@@ -35,8 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (n < 4 && !last)
             std::abort();
         CapSmtLin(&cap, exact.data(), n);
-        if (last)
+        if (last) {
             step++;
+            reply = {};
+        }
     }
     FuzzDisconnect(ept);
     return 0;

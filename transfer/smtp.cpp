@@ -69,10 +69,12 @@ bool HasControlByte(const char *text)
     return code;
 }
 
-// Reads the rest of a reply whose first line is in `reply`; true when its
-// last line begins with one of the codes.  A failed read answers false with
-// what was read kept in `reply` and the read's code in *readFailed.
-[[nodiscard]] bool JudgeReply(OtpAsyEpt *ept, char *reply, const char *code1, const char *code2, SInt16 *readFailed)
+// Reads the rest of a reply whose first line is in `reply` (counted in
+// `count`); true when its last line begins with one of the codes.  A failed
+// read answers false with what was read kept in `reply` and the read's code
+// in *readFailed.
+[[nodiscard]] bool JudgeReply(OtpAsyEpt *ept, SmtRpl *count, char *reply, const char *code1, const char *code2,
+                              SInt16 *readFailed)
 {
     *readFailed = 0;
     for (;;) {
@@ -83,7 +85,7 @@ bool HasControlByte(const char *text)
             match = SmtAna(reply, n, code2, &last) == 0;
         if (last)
             return match;
-        if ((*readFailed = OtpAsyResGet(ept, reply)) != 0)
+        if ((*readFailed = SmtRplLin(ept, count, reply)) != 0)
             return false;
     }
 }
@@ -100,15 +102,16 @@ bool HasControlByte(const char *text)
 [[nodiscard]] SInt16 Greeting(OtpAsyEpt *ept)
 {
     char line[kOtpAsyRplMax + 1];
+    SmtRpl count{};
     for (;;) {
         line[0] = 0;
-        if (SInt16 err = OtpAsyResGet(ept, line))
+        if (SInt16 err = SmtRplLin(ept, &count, line))
             return ReadFailure(ept, line, err, err);
         Boolean last = true;
         if (SmtAna(line, std::strlen(line), "220", &last) != 0) {
             // Read on to the reply's end only to judge it by its last line.
             while (!last) {
-                if (SInt16 got = OtpAsyResGet(ept, line))
+                if (SInt16 got = SmtRplLin(ept, &count, line))
                     return ReadFailure(ept, line, got, kErrSmtpGreeting);
                 (void)SmtAna(line, std::strlen(line), "220", &last);  // read for `last` alone: refused already
             }
@@ -130,7 +133,10 @@ bool HasControlByte(const char *text)
     char reply[kOtpAsyRplMax + 1] = {};
     if (!FormatCommand(line, "EHLO %s", name))
         return kErrSmtpEhlo;
-    SInt16 failed = OtpAsyCmd(ept, line, reply);
+    SmtRpl count{};
+    SInt16 failed = OtpAsyCmd(ept, line, nullptr);
+    if (!failed)
+        failed = SmtRplLin(ept, &count, reply);
     // The first line is the server's greeting of us, not a capability.
     for (bool first = true; !failed; first = false) {
         Boolean last = true;
@@ -143,7 +149,7 @@ bool HasControlByte(const char *text)
                 return 0;
             break;
         }
-        failed = OtpAsyResGet(ept, reply);
+        failed = SmtRplLin(ept, &count, reply);
     }
     return ReadFailure(ept, reply, failed, kErrSmtpEhlo);
 }
@@ -245,6 +251,21 @@ bool HasControlByte(const char *text)
 
 }  // namespace
 
+OtpAsyTxtLim global_smt_rpl_lim = kSmtRplLim;
+
+SInt16 SmtRplLin(OtpAsyEpt *ept, SmtRpl *reply, char *line)
+{
+    if (SInt16 err = OtpAsyResGet(ept, line))
+        return err;
+    // Each line is counted with a line end, whichever the server sent.
+    const UInt64 bytes = UInt64(reply->bytes) + std::strlen(line) + 2;
+    reply->lines++;
+    reply->bytes = bytes > 0xFFFFFFFFu ? 0xFFFFFFFFu : UInt32(bytes);
+    if (reply->lines > global_smt_rpl_lim.lines || reply->bytes > global_smt_rpl_lim.bytes)
+        return OtpAsyFal(ept, kErrReplyLong);
+    return 0;
+}
+
 SInt16 SmtAna(const char *line, size_t length, const char *code, Boolean *last)
 {
     *last = !(length > 3 && line[3] == '-');
@@ -273,10 +294,11 @@ SInt16 SmtAsyCmdAns(WindowRef window, const char *format, const char *argument, 
     }
     if (!code1)
         return 0;
-    if (SInt16 got = OtpAsyResGet(ept, reply))
+    SmtRpl count{};
+    if (SInt16 got = SmtRplLin(ept, &count, reply))
         return ReadFailure(ept, reply, got, unanswered);
     SInt16 readFailed = 0;
-    const bool agreed = JudgeReply(ept, reply, code1, code2, &readFailed);
+    const bool agreed = JudgeReply(ept, &count, reply, code1, code2, &readFailed);
     if (last)
         std::memcpy(last, reply, sizeof reply);
     if (agreed)

@@ -6,7 +6,8 @@
 // failure inside a command gives the step's own code (kErrSmtpGreeting to
 // kErrSmtpData) and keeps the server's last line as the parameter of the
 // next error message.  A reply is judged by its last line; a reply line
-// longer than kOtpAsyRplMax is kErrReplyLong with the server named.
+// longer than kOtpAsyRplMax, or a reply of more lines or bytes than
+// global_smt_rpl_lim allows, is kErrReplyLong with the server named.
 //
 // Commands over kOtpAsyLinMax characters, and arguments holding a control
 // byte, are refused with the step's code before anything is sent.  The AUTH
@@ -27,6 +28,23 @@
 
 // No account is marked as the default sending account.
 constexpr SInt16 kErrSmtpNoAccount = kErrNoAccount;
+
+// The most one reply may hold, its lines and its bytes (each line counted
+// with a CR LF): a real server's longest, the EHLO reply, has a few dozen
+// short lines.  A server that answers without end is stopped there, at
+// every step, and the connection ends.  Tests lower global_smt_rpl_lim.
+constexpr OtpAsyTxtLim kSmtRplLim = {1024, 256 * 1024};
+extern OtpAsyTxtLim global_smt_rpl_lim;
+
+// A reply being read: its lines and bytes so far.
+struct SmtRpl {
+    UInt32 lines;
+    UInt32 bytes;
+};
+// Reads the next line of a reply into `line` (kOtpAsyRplMax + 1 bytes), as
+// OtpAsyResGet reads it, and counts it in `reply`: kErrReplyLong (and the
+// connection ended) once the reply passes global_smt_rpl_lim.
+[[nodiscard]] SInt16 SmtRplLin(OtpAsyEpt *ept, SmtRpl *reply, char *line);
 
 // Reply line analysis: 0 when the line begins with `code` (three
 // characters), else 1; *last tells whether the line ends its reply (it does

@@ -166,3 +166,113 @@ TEST_F(SmtpReplies, AMessageWhoseSenderWasRefusedForAWhileGoesLaterFromItsOwnSen
     EXPECT_EQ(got[0].to, std::vector<std::string>{"friend@example.net"});
     EXPECT_NE(got[0].data.find("Not now, later."), std::string::npos);
 }
+
+namespace {
+
+// The most one reply may hold, lowered for a test and put back however it
+// ends.
+struct ReplyLimit {
+    explicit ReplyLimit(OtpAsyTxtLim limit) { global_smt_rpl_lim = limit; }
+    ~ReplyLimit() { global_smt_rpl_lim = kSmtRplLim; }
+};
+
+// `count` reply lines of `width` characters each (line ends not counted):
+// continuation lines with `code`, the last one ending the reply.
+std::string Reply(const std::string &code, int count, size_t width = 8)
+{
+    std::string text;
+    for (int i = 1; i <= count; i++)
+        text += LineOf(code + (i < count ? "-" : " "), width) + "\r\n";
+    return text;
+}
+
+}  // namespace
+
+// A reply is read only as long as a real server's could run: one as long as
+// the bound (in lines, or in bytes) passes, and one that runs past it, or
+// never ends, stops the envelope at whatever step it comes, with the alert
+// of a reply without end naming the server and the connection closed (no
+// QUIT).  The bound is lowered here; at the program's own bound a flood of
+// EHLO lines stops as well, long before the server gives up.
+TEST_F(SmtpReplies, AReplyWithoutEndIsBoundAtEveryStep)
+{
+    const std::string ok = "250 ok\r\n";
+    const std::string endless = "250-more of the same\r\n";
+    {
+        SCOPED_TRACE("the program's own bound");
+        ScriptedPop server({Send("220 hi\r\n"), ExpectAny(), Flood(endless, 16 * 1024)});
+        ASSERT_NE(server.port(), 0u);
+        EXPECT_EQ(Envelope(server.port()), kErrReplyLong);
+        EXPECT_EQ(server.Finish(), "");
+    }
+    const ReplyLimit limit({20, 1000});
+    // Ten continuation lines of a hundred bytes each with their CR LFs.
+    const std::string thousand = Reply("250", 11, 98).substr(0, 1000);
+    {
+        // Twenty lines; a thousand bytes.
+        ScriptedPop server({Send(Reply("220", 20)), ExpectAny(), Send(Reply("250", 10, 98)),
+                            Expect("MAIL FROM:<t@example.jp>"), Send(Reply("250", 20)),
+                            Expect("RCPT TO:<a@example.com>"), Send(ok), Expect("DATA"), Send(Reply("354", 2, 498)),
+                            Expect("QUIT"), Send("221 bye\r\n"), WaitClose()});
+        ASSERT_NE(server.port(), 0u);
+        EXPECT_EQ(Envelope(server.port()), 0) << PendingParam();
+        EXPECT_EQ(server.Finish(), "");
+    }
+    const struct {
+        const char *step;
+        std::vector<PopStep> steps;
+    } cases[] = {
+        {"greeting, one line too many", {Send(Reply("220", 21)), ExpectEof()}},
+        {"greeting refused, without end", {Send("554-no\r\n"), Flood("554-still no\r\n", 16 * 1024)}},
+        {"EHLO, a line past a thousand bytes", Greeted("220 hi\r\n", thousand + "250 x\r\n", {ExpectEof()})},
+        {"EHLO, without end", {Send("220 hi\r\n"), ExpectAny(), Flood(endless, 16 * 1024)}},
+        {"MAIL FROM", Greeted("220 hi\r\n", ok, {Expect("MAIL FROM:<t@example.jp>"), Flood(endless, 16 * 1024)})},
+        {"RCPT TO",
+         Greeted("220 hi\r\n", ok,
+                 {Expect("MAIL FROM:<t@example.jp>"), Send(ok), Expect("RCPT TO:<a@example.com>"),
+                  Flood("550-no such user\r\n", 16 * 1024)})},
+        {"DATA",
+         Greeted("220 hi\r\n", ok,
+                 {Expect("MAIL FROM:<t@example.jp>"), Send(ok), Expect("RCPT TO:<a@example.com>"), Send(ok),
+                  Expect("DATA"), Send(Reply("354", 21)), ExpectEof()})},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.step);
+        ScriptedPop server(c.steps);
+        ASSERT_NE(server.port(), 0u);
+        DlgInfPrmClr();
+        EXPECT_EQ(Envelope(server.port()), kErrReplyLong);
+        EXPECT_EQ(PendingParam(), "127.0.0.1");
+        EXPECT_EQ(server.Finish(), "");
+    }
+}
+
+// The end of the data answered without end: the send stops there with the
+// same alert.
+TEST_F(SmtpReplies, AReplyWithoutEndToTheDataEndStopsTheSend)
+{
+    const ReplyLimit limit({20, 1000});
+    ScriptedPop server(Greeted("220 hi\r\n", "250 ok\r\n",
+                               {Expect("MAIL FROM:<t@example.jp>"), Send("250 ok\r\n"),
+                                Expect("RCPT TO:<a@example.com>"), Send("250 ok\r\n"), Expect("DATA"),
+                                Send("354 go\r\n"), Expect("Subject: endless"), Expect(""), Expect("Body."),
+                                Expect("."), Flood("250-queued\r\n", 16 * 1024)}));
+    ASSERT_NE(server.port(), 0u);
+    account_->SetText(kAcoTxtSmt, LocalServer(server.port()));
+    const AdsEnt *to = AdsParOne("a@example.com");
+    SInt16 err = -1;
+    NetJob job;
+    job.mode = kPgsModSnd;
+    job.body = [&](WindowRef w) {
+        err = ThrCmdSndSmtInt(w, "t@example.jp", &to, 1, nullptr);
+        const std::string data = "Subject: endless\r\n\r\nBody.\r\n";
+        if (!err)
+            err = OtpAsySnd(OtpAsyEptGet(w), data.data(), UInt32(data.size()), false);
+        if (!err)
+            err = SmtDatEnd(w);
+    };
+    ASSERT_TRUE(RunNetJob(job));
+    EXPECT_EQ(err, kErrReplyLong);
+    EXPECT_EQ(PendingParam(), "127.0.0.1");
+    EXPECT_EQ(server.Finish(), "");
+}
