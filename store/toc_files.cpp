@@ -10,6 +10,7 @@
 #include "foundation/addresses.h"
 #include "foundation/error_codes.h"
 #include "foundation/file_streams.h"
+#include "foundation/mbox_lines.h"
 #include "platform/memory/byte_order.h"
 #include "platform/resources/resources.h"
 #include "platform/system/system.h"
@@ -41,6 +42,8 @@ constexpr UInt32 kTocRecMinOld = 24 + 6 + 2;
 constexpr UInt32 kTocRecMinNew = kTocRecMinOld + 5 + 8;
 
 const char kTocAdrUnk[] = "unknown";
+// What is read of a message's first line to judge it a separator line.
+constexpr UInt32 kTocDvdRed = 512;
 
 bool FleTocIssFilTbl(const Toc *toc) { return toc && toc->mbx && !FleMbxIssVtl(toc->mbx); }
 
@@ -505,6 +508,53 @@ SInt16 FleTocRcvPst(Toc *toc, UInt32 end, bool exact)
     return FleMsgBldTocFrm(toc, end);
 }
 
+// Whether every summary just read (those after `last`) lies whole in the
+// message file and begins with a separator line, as each message it lists
+// does.  A message file cut, or put back from another time, while the
+// program was not running leaves rows that would show another message's
+// bytes (the next one filed where the file now ends) or none: the table is
+// then no longer the file's.  One read of a line's start for each summary,
+// in the table's order.  True when the file cannot be read (the rows then
+// show nothing, and nothing of another message).
+bool FleTocFioMsgChk(const Toc *toc, PavQdrEmt *last)
+{
+    if (toc->mbx->id == kMbxIdnDraft)
+        return true;  // drafts live in files of their own
+    FSSpec spec;
+    SInt16 ref = 0;
+    if (!FleMsgFioSpc(toc, &spec) || FSpOpenDF(&spec, fsRdPerm, &ref) != noErr)
+        return true;
+    long length = 0;
+    bool whole = GetEOF(ref, &length) == noErr;
+    for (PavQdrEmt *e = last ? last->next : toc->tree->head; whole && e; e = e->next) {
+        const TocSmr *smr = static_cast<const TocSmr *>(e->data);
+        const UInt64 end = UInt64(smr->off) + smr->head + smr->bd;
+        if (end > UInt64(length) || smr->head == 0) {
+            whole = false;
+            break;
+        }
+        char line[kTocDvdRed + 1];
+        long n = kTocDvdRed;
+        if (SetFPos(ref, fsFromStart, long(smr->off)) != noErr || (FSRead(ref, &n, line) != noErr && n <= 0)) {
+            whole = false;
+            break;
+        }
+        // A line longer than the read (a sender's address of that length)
+        // is judged by its start alone.
+        const char *ends = static_cast<const char *>(std::memchr(line, '\r', size_t(n)));
+        if (!ends)
+            ends = static_cast<const char *>(std::memchr(line, '\n', size_t(n)));
+        if (!ends && n == long(kTocDvdRed)) {
+            whole = std::memcmp(line, "From ", 5) == 0;
+            continue;
+        }
+        line[ends ? ends - line : n] = 0;
+        whole = TxtIssDvd(line, nullptr);
+    }
+    (void)FSClose(ref);  // read only: nothing to lose
+    return whole;
+}
+
 // Takes out and frees every summary after `last` on the table's top level,
 // read from the file or entered by a parse (a summary nested under one of
 // them moves up into its place, and goes too), from every table and hash;
@@ -689,6 +739,7 @@ SInt16 FleTocFioRed(Mbx *mbx, void *loadingDialog, Boolean force, Boolean noSumm
 
     SInt16 err = 0;
     bool opened = false;
+    bool stale = false;  // records that are not the message file's
     UInt32 version = 0;
     long rcvEnd = -1;       // the end the records cover, once they were read
     bool rcvExact = false;  // as the trailer recorded it
@@ -718,6 +769,11 @@ SInt16 FleTocFioRed(Mbx *mbx, void *loadingDialog, Boolean force, Boolean noSumm
             } else {
                 err = FleTocFioRedSmrAll(&r, count);
                 records = !err;
+                if (records && !FleTocFioMsgChk(toc, lastBefore)) {
+                    records = false;
+                    stale = true;
+                    err = kErrRead;
+                }
             }
         }
         if (err) {
@@ -739,11 +795,12 @@ SInt16 FleTocFioRed(Mbx *mbx, void *loadingDialog, Boolean force, Boolean noSumm
         toc->busy = 0;
     }
 
+    // A table that cannot be read is rebuilt from the message file when it
+    // is first read; one whose records are not the message file's, whenever
+    // they are read, so that no row ever opens another message.
+    if ((fresh || stale) && err)
+        err = FleTocGen(toc, !opened);
     if (fresh) {
-        if (err) {
-            const SInt16 gen = FleTocGen(toc, !opened);
-            err = gen;
-        }
         if (PavLstCat(global_toc->list, toc, 0) != 0) {
             FleTocSmrFreAll(toc, 1);
             return kErrMemory;

@@ -1025,6 +1025,95 @@ TEST_F(TocFileTest, DamagedOrMissingFileIsRebuiltFromTheMessageFile)
     }
 }
 
+// A table whose rows are no longer the message file's (the file cut while
+// the program was closed, or put back from another time) is found when it
+// is read, whether first or again after an unload, and rebuilt from the
+// file with the damaged table's question: no row opens bytes past the
+// file's end or another message's.  A table that is the file's is read as
+// it is, without a question.
+TEST_F(TocFileTest, ATableWhoseRowsAreNotTheMessageFilesIsRebuilt)
+{
+    static int asked;
+    global_toc_hok.askRebuild = [](const Mbx *) {
+        asked++;
+        return true;
+    };
+    const std::string three = ThreeMessages();
+    const size_t second = three.find("From ", 1), third = three.find("From ", second + 1);
+    const std::string two = three.substr(0, third);
+    const std::string all = "first|m0@example.org second|m1@example.org third|m2@example.org ";
+    const std::string firstTwo = "first|m0@example.org second|m1@example.org ";
+    // The first message grown by a line: every later row then starts inside
+    // a message.
+    const std::string longer = three.substr(0, second - 7) + "more\rbody 0\r" + three.substr(second);
+    const struct {
+        const char *what;
+        std::string file;  // the message file as the next reading finds it
+        bool again;        // read again after an unload (else read first)
+        int asks;
+        std::string subjects;
+    } cases[] = {
+        {"unchanged", three, false, 0, all},
+        {"unchanged, again", three, true, 0, all},
+        {"the last message cut off", two, false, 1, firstTwo},
+        {"the last message cut off, again", two, true, 1, firstTwo},
+        {"cut inside the last message", three.substr(0, three.size() - 4), false, 1, all},
+        {"a message grown before the others", longer, false, 1, all},
+        {"a message grown, again", longer, true, 1, all},
+        {"emptied", "", true, 1, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(FleTocGblNew(), 0);
+        ASSERT_EQ(FleTocFioIntEntPre(), 0);
+        ASSERT_EQ(FleTocFioIntJst(), 0);
+        ASSERT_EQ(FleTocFioIntUnr(), 0);
+        inbox_->smr_loaded = 0;
+        std::remove(Path("_Inbox.toc").c_str());
+        WriteFileBytes(Path("_Inbox"), std::vector<unsigned char>(three.begin(), three.end()));
+        // The table of the three messages, saved.
+        ASSERT_EQ(FleTocFioRed(inbox_, nullptr, 0, 0), 0);
+        Toc *toc = FleTocFndBid(inbox_);
+        ASSERT_NE(toc, nullptr);
+        ASSERT_EQ(FleTocFioWrt(toc), 0);
+        if (c.again) {
+            ASSERT_EQ(FleTocMemUnl(inbox_), 0);
+        } else {
+            ASSERT_EQ(FleTocGblNew(), 0);
+            ASSERT_EQ(FleTocFioIntEntPre(), 0);
+            ASSERT_EQ(FleTocFioIntJst(), 0);
+            ASSERT_EQ(FleTocFioIntUnr(), 0);
+            inbox_->smr_loaded = 0;
+        }
+        WriteFileBytes(Path("_Inbox"), std::vector<unsigned char>(c.file.begin(), c.file.end()));
+        asked = 0;
+        ASSERT_EQ(c.again ? FleTocMemLod(inbox_, 0) : FleTocFioRed(inbox_, nullptr, 0, 0), 0);
+        EXPECT_EQ(asked, c.asks);
+        toc = FleTocFndBid(inbox_);
+        ASSERT_NE(toc, nullptr);
+        EXPECT_EQ(Subjects(toc), c.subjects);
+        EXPECT_EQ(Subjects(global_toc->entire), c.subjects);
+        ExpectConsistent(toc);
+        ExpectEntireLive();
+        // Every row opens its own message, whole.
+        PavQdr *level = toc->tree;
+        for (PavQdrEmt *e = level->head; e; PavQdrGetNxtEmt(&level, &e, 1)) {
+            const TocSmr *smr = static_cast<const TocSmr *>(e->data);
+            Handle header = nullptr, body = nullptr;
+            ASSERT_EQ(FleMsgGetMsg(&header, &body, smr), 0);
+            const std::string text(*header, size_t(GetHandleSize(header)));
+            EXPECT_NE(text.find(std::string("Subject: ") + smr->subj + "\r"), std::string::npos) << text;
+            EXPECT_NE(text.find("<" + std::string(smr->msg_id) + ">"), std::string::npos) << text;
+            DisposeHandle(header);
+            DisposeHandle(body);
+        }
+        // The message file is left as it was, but for a last line cut
+        // short, which the rebuild ends.
+        const bool unended = !c.file.empty() && c.file.back() != '\r';
+        EXPECT_EQ(MessageFile("_Inbox"), unended ? c.file + "\r" : c.file);
+    }
+}
+
 // Start-up: the mailbox layer reads every permanent mailbox's table through
 // the installed reader; a new store gets empty tables and files.
 TEST_F(TocFileTest, StartUpReadsEveryMailboxThroughTheInstalledReader)
