@@ -6,6 +6,8 @@
 #include "platform/system/script.h"
 #include "foundation/small_utils.h"
 #include "foundation/pascal_strings.h"
+#include "platform/apple_events/launch.h"
+#include "platform/files/folder_paths.h"
 #include "shell/cursor_region.h"
 #include "shell/dialog_stand_ins.h"
 #include "shell/event_dispatch.h"
@@ -76,6 +78,22 @@ void RdyOngDetSet(DialogRef dialog, SInt16 item)
     ShlExt(1);
 }
 
+// Holds the store found for this process (platform/apple_events/launch.h):
+// 0, or kErrFolder naming the process that holds it already, which this
+// start then leaves alone.
+SInt16 RdyOwn()
+{
+    FSSpec folder;
+    char path[4096];
+    if (FSMakeFSSpec(global_fle->vRefNum, global_fle->dirSpool, nullptr, &folder) != noErr ||
+        FSSpecToPath(&folder, path, sizeof path) != noErr)
+        return 0;  // found by the start, so never nameless
+    std::string holder;
+    if (AELaunchHoldStore(path, &holder) != fBsyErr)
+        return 0;  // a lock the file system cannot give keeps no start out
+    return FleDirOwnErr(PathCanonical(path), holder);
+}
+
 void RdyCauErr(SInt16 err)
 {
     if (err)
@@ -127,6 +145,9 @@ void Rdy()
 
     // A document opened at launch may have chosen the store's folder.
     SInt16 err = global_fle->spool_ready ? FleDirIntSdr() : FleDirInt();
+    // Before anything of the store is read: one process alone runs on it.
+    if (!err)
+        err = RdyOwn();
     if (err) {
         global_fle->spool_ready = 0;
         RdyEndFtl(dialog, kDlgInfKndStp, err);

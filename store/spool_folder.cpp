@@ -287,6 +287,16 @@ SInt16 FleDirInt()
 
 const FleDirErr &FleDirErrGet() { return fle_dir_err; }
 
+SInt16 FleDirOwnErr(const std::string &path, const std::string &holder)
+{
+    fle_dir_err = {};
+    fle_dir_err.path = path;
+    fle_dir_err.action = kFleDirUse;
+    fle_dir_err.reason = "it is in use by " + holder;
+    DlgInfSetPrmStr(kNamSpool);
+    return kErrFolder;
+}
+
 SInt16 FleDirIntSdr()
 {
     fle_dir_err = {};

@@ -46,7 +46,13 @@ void FleGblFre();
 // "Templates/System".  Aliases are not followed here.  0 or kErrFolder.
 [[nodiscard]] SInt16 FleDirIntSdr();
 
-// Why the last FleDirInt or FleDirIntSdr failed, for the report at start:
+// Keeps the failure of a start that finds its spool (at `path`) held by
+// another process, named by `holder` ("process 1234 (tovano)"), for the
+// report at start: "cannot use the mail store folder <path>: it is in use
+// by <holder>".  Answers kErrFolder.
+[[nodiscard]] SInt16 FleDirOwnErr(const std::string &path, const std::string &holder);
+
+// Why the last FleDirInt, FleDirIntSdr or FleDirOwnErr failed, for the report at start:
 // "cannot <action> <path>: <reason>".
 struct FleDirErr {
     std::string action;  // e.g. "create the mail store folder"

@@ -7,6 +7,7 @@
 
 #include "platform/apple_events/coercion.h"
 #include "platform/apple_events/flat_items.h"
+#include "platform/apple_events/store_lock.h"
 #include "platform/memory/memory.h"
 #include "platform/services/desktop_open.h"
 #include "platform/services/xdg_dirs.h"
@@ -102,12 +103,12 @@ std::string Hex64(const std::string &s)
     return out;
 }
 
-[[nodiscard]] OSErr Paths(const std::vector<std::string> &files, std::string &sock, std::string &lock)
+[[nodiscard]] OSErr Paths(const std::string &store, std::string &sock, std::string &lock)
 {
     std::string dir;
     if (OSErr e = RuntimeDir(dir))
         return e;
-    std::string base = dir + "/tovano-" + Hex64(StoreIdentity(files));
+    std::string base = dir + "/tovano-" + Hex64(store);
     sock = base + ".sock";
     lock = base + ".lock";
     if (sock.size() >= sizeof(sockaddr_un{}.sun_path))
@@ -326,25 +327,44 @@ bool ReadAnswer(int fd)
     return recv(fd, &answer, 1, 0) == 1 && answer == 'k';
 }
 
-[[nodiscard]] OSErr Forward(const std::vector<AppleEvent> &events)
+// Whether the process at the other end of `fd` is this user's and, when
+// `pid` is given, that process.
+bool PeerIs(int fd, long pid)
 {
+    ucred peer{};
+    socklen_t len = sizeof peer;
+    return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &len) == 0 && peer.uid == getuid() &&
+           (pid == 0 || long(peer.pid) == pid);
+}
+
+// Hands the events to the instance listening at `path` (tried `attempts`
+// times, 50 ms apart), which must be this user's process `pid` (any of this
+// user's when 0).
+[[nodiscard]] OSErr Forward(const std::string &path, int attempts, long pid, const std::vector<AppleEvent> &events)
+{
+    if (path.size() >= sizeof(sockaddr_un{}.sun_path))
+        return connectionInvalid;
     int fd = -1;
-    // The first instance may still be setting up its socket.
-    for (int attempt = 0; attempt < 50; attempt++) {
+    for (int attempt = 0; attempt < attempts; attempt++) {
         fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (fd < 0)
             return FromErrno(errno);
         sockaddr_un a{};
         a.sun_family = AF_UNIX;
-        std::memcpy(a.sun_path, socketPath.c_str(), socketPath.size() + 1);
+        std::memcpy(a.sun_path, path.c_str(), path.size() + 1);
         if (connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0)
             break;
         close(fd);
         fd = -1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (attempt + 1 < attempts)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     if (fd < 0)
         return connectionInvalid;
+    if (!PeerIs(fd, pid)) {
+        close(fd);
+        return connectionInvalid;
+    }
     OSErr result = noErr;
     for (const AppleEvent &e : events) {
         std::string flat = ae::DescBytes(&e);
@@ -360,14 +380,50 @@ bool ReadAnswer(int fd)
     return result;
 }
 
+// A start whose store another process holds (one started with another
+// runtime folder, or before this one took its runtime lock) hands its events
+// to that process when it can be reached: true when it did.  Otherwise this
+// start holds the store from now on when it is free, and when it is not, the
+// start finds out as it opens the store (AELaunchHoldStore).
+bool HandToHolder(const std::string &store, const std::vector<AppleEvent> &events)
+{
+    StoreLockHolder holder;
+    if (StoreLockTake(store, socketPath, &holder) != fBsyErr || holder.socket.empty())
+        return false;
+    return Forward(holder.socket, 1, holder.pid, events) == noErr;
+}
+
 }  // namespace
 
 void AELaunchSetStoreProc(AELaunchStoreProc proc) { storeProc = proc; }
 
+OSErr AELaunchHoldStore(const char *store, std::string *holder)
+{
+    if (holder)
+        holder->clear();
+    if (!store || !*store)
+        return paramErr;
+    StoreLockHolder who;
+    const OSErr err = StoreLockTake(store, socketPath, &who);
+    if (err == fBsyErr && holder) {
+        *holder = who.pid ? "process " + std::to_string(who.pid) : std::string("another process");
+        // The program's name as the system has it, when it can be read.
+        char name[64] = {};
+        if (FILE *comm = who.pid ? std::fopen(("/proc/" + std::to_string(who.pid) + "/comm").c_str(), "re") : nullptr) {
+            if (std::fgets(name, sizeof name, comm))
+                name[std::strcspn(name, "\n")] = 0;
+            std::fclose(comm);
+        }
+        if (name[0])
+            *holder += std::string(" (") + name + ")";
+    }
+    return err;
+}
+
 OSErr AELaunchSocketPath(char *path, size_t capacity)
 {
     std::string sock, lock;
-    if (OSErr e = Paths({}, sock, lock))
+    if (OSErr e = Paths(StoreIdentity({}), sock, lock))
         return e;
     if (!path || capacity <= sock.size())
         return paramErr;
@@ -384,8 +440,9 @@ OSErr AELaunchFromCommandLine(int argc, const char *const *argv, Boolean *forwar
     OSErr err = BuildEvents(argc, argv, events, paths);
     // The lock and the socket are those of the store this start opens.
     std::string lockPath;
+    const std::string store = err == noErr ? StoreIdentity(paths) : std::string();
     if (err == noErr)
-        err = Paths(paths, socketPath, lockPath);
+        err = Paths(store, socketPath, lockPath);
     if (err == noErr) {
         int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0) {
@@ -393,11 +450,18 @@ OSErr AELaunchFromCommandLine(int argc, const char *const *argv, Boolean *forwar
         } else if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
             lockFd = fd;
             err = Listen();
-            for (size_t i = 0; err == noErr && i < events.size(); i++)
-                err = AEQueueReceivedEvent(&events[i], true);
+            if (err == noErr && HandToHolder(store, events)) {
+                AELaunchShutdown();
+                if (forwarded)
+                    *forwarded = true;
+            } else {
+                for (size_t i = 0; err == noErr && i < events.size(); i++)
+                    err = AEQueueReceivedEvent(&events[i], true);
+            }
         } else {
             close(fd);
-            err = Forward(events);
+            // The first instance may still be setting up its socket.
+            err = Forward(socketPath, 50, 0, events);
             if (err == noErr && forwarded)
                 *forwarded = true;
         }
@@ -421,4 +485,5 @@ void AELaunchShutdown()
         close(lockFd);
         lockFd = -1;
     }
+    StoreLockRelease();
 }

@@ -22,6 +22,13 @@
 // and then must exit, so that two processes never write one store.  Only
 // the same user is listened to (checked with SO_PEERCRED), and every
 // received event is checked before it is queued.
+//
+// The store itself is locked too (platform/apple_events/store_lock.h), by
+// whichever process runs on it, whatever its runtime folder: a start that
+// finds the store held by a process it can reach through the socket that
+// process recorded hands its events to it in the same way; one that cannot
+// reach it goes on to open the store and is refused there
+// (AELaunchHoldStore).
 #pragma once
 
 #include "platform/apple_events/apple_events.h"
@@ -46,7 +53,17 @@ void AELaunchSetStoreProc(AELaunchStoreProc proc);
 // caller must not go on to open the store then.
 [[nodiscard]] OSErr AELaunchFromCommandLine(int argc, const char *const *argv, Boolean *forwarded);
 
-// At quit: stops listening, removes the socket and releases the lock.
+// Holds the store folder `store` (a path; the same folder by any path is
+// the same store) for this program from now on, letting go of one held
+// before: the start calls it once it found or made the store's folder and
+// before it reads or writes anything in it.  noErr when held (or when the
+// file system offers no lock); fBsyErr when another process holds it,
+// *holder (when given) then naming it: "process 1234 (tovano)", or
+// "another process" when the system does not tell which; fnfErr when the
+// folder is missing; another File Manager code when it cannot be opened.
+[[nodiscard]] OSErr AELaunchHoldStore(const char *store, std::string *holder);
+
+// At quit: stops listening, removes the socket and releases the locks.
 void AELaunchShutdown();
 
 // The socket path for the store a start without files opens (for tests and

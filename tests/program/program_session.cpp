@@ -224,6 +224,8 @@ void ProgramSession::signal(int signo)
         ::kill(kids_->program.pid, signo);
 }
 
+long ProgramSession::pid() const { return kids_->program.pid > 0 ? long(kids_->program.pid) : 0; }
+
 bool ProgramSession::running()
 {
     if (kids_->program.pid <= 0)

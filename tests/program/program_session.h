@@ -61,6 +61,8 @@ public:
     // within ten seconds).
     int second(const std::vector<std::string> &args);
     bool running();
+    // The program's process id (0 when it is not running).
+    long pid() const;
 
     // Ways to quit.  Each answers the program's exit status once it ended
     // (-1 when it did not end within twenty seconds).

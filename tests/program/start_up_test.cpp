@@ -144,10 +144,11 @@ TEST(StartUp, ACutNicknameFileIsReportedOnceAndReplacedByWhatCouldBeRead)
     const std::string full = first + NicEntry("bob", "bob@example.org");
     const std::string nic = U32(1) + U32(2) + full.substr(0, first.size() + 100);
     WriteFile(s.spool() + "/Nic", nic);
-    // What quitting writes every time (the window places included) is left
-    // out of the comparison.
+    // What quitting writes every time (the window places included), and the
+    // record of the process holding the store, are left out of the
+    // comparison.
     const std::vector<std::string> written{"Wnd", "._Wnd", "Pfs", "._Pfs", "Aco", "._Aco",
-                                           "Fnd", "._Fnd", "._Mbx", "Nic", "._Nic"};
+                                           "Fnd", "._Fnd", "._Mbx", "Nic", "._Nic", ".lock"};
     const auto before = FolderFiles(s.spool(), written);
 
     const size_t alerts = s.alerts().size();
