@@ -110,3 +110,5 @@ constexpr SInt16 kNteTextLost = 110;         // typed, pasted or dropped charact
 constexpr SInt16 kNteFndNon = 125;           // a search found no message
 constexpr SInt16 kNteFndNoMbx = 126;         // a search had no mailbox to look in
 constexpr SInt16 kNteFndNoCnd = 127;         // a search had nothing to look for
+constexpr SInt16 kNteAdrLeftOut = 140;       // a field of a reply could not hold every address of the message
+                                             // (how many were left out)

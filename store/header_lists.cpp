@@ -66,6 +66,19 @@ SInt16 FleMsgRcpBld(PavLst *list, UInt16 *separatorLength, Handle header, const 
     return code;
 }
 
+void FleMsgRcpSpn(const MsgRcp *rcp, const char *header, SInt32 size, SInt32 *start, SInt32 *length)
+{
+    *start = rcp->offset > size ? size : rcp->offset;
+    *length = rcp->length > size - *start ? size - *start : rcp->length;
+    // A length cut short (by the line reader's buffer or by 16 bits) stops
+    // before the line's end: the value goes on to the first CR that no
+    // blank or TAB follows.
+    SInt32 end = *start + *length;
+    while (end < size && !(header[end] == '\r' && (end + 1 >= size || (header[end + 1] != ' ' && header[end + 1] != '\t'))))
+        end++;
+    *length = end - *start;
+}
+
 MsgRcp *FleMsgRcpFndBid(const PavLst *list, UInt16 hrp)
 {
     if (!list)

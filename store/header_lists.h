@@ -26,6 +26,12 @@ MsgRcp *FleMsgRcpNew();
 // length is cut to what 16 bits hold.  0, or kErrMemory when memory runs out (the
 // entries already added stay).
 [[nodiscard]] SInt16 FleMsgRcpBld(PavLst *list, UInt16 *separatorLength, Handle header, const TocSmr *smr);
+// The value a record indexes in `header` (`size` bytes), [*start, *start +
+// *length), folded lines included and any blank after the colon kept.  A
+// record's length stops short of a line longer than the line reader's
+// buffer or 16 bits hold (a list's mail naming thousands): its value goes
+// on to the line's end in the header.
+void FleMsgRcpSpn(const MsgRcp *rcp, const char *header, SInt32 size, SInt32 *start, SInt32 *length);
 // The first record of that header index, or NULL.
 MsgRcp *FleMsgRcpFndBid(const PavLst *list, UInt16 hrp);
 // Frees the records and the list.

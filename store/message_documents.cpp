@@ -389,37 +389,42 @@ SInt16 FleWegNewSagNml(Weg *doc, const TocSmr *smr)
         if (!rcp)
             continue;
         const SInt32 size = SInt32(GetHandleSize(header));
-        SInt32 start = rcp->offset > size ? size : rcp->offset, n = rcp->length;
-        if (n > size - start)
-            n = size - start;
+        SInt32 start = 0, n = 0;
+        FleMsgRcpSpn(rcp, *header, size, &start, &n);
+        const SInt32 whole = n, from = start;
         // Only the blank after the colon goes; a value written without one
         // keeps its first character.
         if (n > 0 && ((*header)[start] == ' ' || (*header)[start] == '\t')) {
             start++;
             n--;
         }
+        // An address line too long for a field ends with the last whole
+        // address that fits.
+        const bool addresses = p.kind != kWegSubject && p.name;
         err = FleWegNewParKnd(doc, p.kind);
         // A line whose letters the store's text lost (Latin-1 in Shift_JIS,
         // Greek in Mac Roman, "ø" in either) goes again as its original
         // has them, in the script that holds them: a name neither holds as
         // encoded words, which go out as the name.
         std::string original, text;
-        const SInt32 next = SInt32(rcp->offset) + SInt32(rcp->length) + 1;
+        const SInt32 next = from + whole + 1;
         const bool stored = japanese || TxtScpTwoByte();
         SInt16 script = stored ? smJapanese : smRoman;
         if (!err && p.name && next < size &&
-            FleHedOrgRaw(*header + rcp->offset, rcp->length, *header + next, size - next, p.name, stored, &original) &&
+            FleHedOrgRaw(*header + from, whole, *header + next, size - next, p.name, stored, &original) &&
             (p.kind == kWegSubject ? FleHedTxtCnv(original, &script, &text)
                                    : !(text = FleHedAdrLst(FleHedAdrPar(original), &script)).empty())) {
             WegEmt *field = FleWegFndBid(doc, p.kind);
             err = FleWegTxtSetCpy(field, text.data(), SInt32(text.size()));
             FleWegSptSet(field, script);
+            if (!err && addresses)
+                err = FleWegAdrFit(field);
             continue;
         }
         // A subject neither script holds: in Mac Roman where that holds more
         // of it than the store's text.
         if (!err && p.name && next < size &&
-            FleHedOrgMac(*header + rcp->offset, rcp->length, *header + next, size - next, p.name, &original)) {
+            FleHedOrgMac(*header + from, whole, *header + next, size - next, p.name, &original)) {
             WegEmt *field = FleWegFndBid(doc, p.kind);
             err = FleWegTxtSetCpy(field, original.data(), SInt32(original.size()));
             FleWegSptSet(field, smRoman);
@@ -427,6 +432,8 @@ SInt16 FleWegNewSagNml(Weg *doc, const TocSmr *smr)
         }
         if (!err)
             err = FleWegTxtSetCpy(FleWegFndBid(doc, p.kind), *header + start, n);
+        if (!err && addresses)
+            err = FleWegAdrFit(FleWegFndBid(doc, p.kind));
         if (!err && japanese && p.name)
             FleWegSptSet(FleWegFndBid(doc, p.kind), smJapanese);
     }

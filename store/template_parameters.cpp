@@ -2,6 +2,7 @@
 // field, and the address layout.
 #include "store/template_parameters.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -27,6 +28,9 @@
 #include "store/header_addresses.h"
 #include "store/header_originals.h"
 #include "store/message_scripts.h"
+#include "store/store_reports.h"
+
+UInt32 global_weg_adr_max = kWegAdrMax;
 
 namespace {
 
@@ -73,21 +77,27 @@ constexpr FleWegPrmDef kFleWegPrmDefs[] = {
     {kWeePrmHel, -1, "Hello"},
 };
 
-// The value of the first header line of that row, without a leading blank;
-// false when the message has no such line.
-bool FleWegHdrGetVal(const FleWegCnvCtx *ctx, UInt16 hrp, const char **value, SInt32 *length)
+// The first header line of that row after its name, [*start, *start + *n)
+// of the header, folded lines included, read whole (FleMsgRcpSpn); false
+// when the message has none.
+bool FleWegHdrSpn(const FleWegCnvCtx *ctx, UInt16 hrp, SInt32 *start, SInt32 *n)
 {
     if (!ctx || !ctx->header || !ctx->records)
         return false;
     const MsgRcp *rcp = FleMsgRcpFndBid(ctx->records, hrp);
     if (!rcp)
         return false;
-    const SInt32 size = SInt32(GetHandleSize(ctx->header));
-    SInt32 start = rcp->offset, n = rcp->length;
-    if (start > size)
-        start = size;
-    if (n > size - start)
-        n = size - start;
+    FleMsgRcpSpn(rcp, *ctx->header, SInt32(GetHandleSize(ctx->header)), start, n);
+    return true;
+}
+
+// The value of the first header line of that row, without a leading blank;
+// false when the message has no such line.
+bool FleWegHdrGetVal(const FleWegCnvCtx *ctx, UInt16 hrp, const char **value, SInt32 *length)
+{
+    SInt32 start = 0, n = 0;
+    if (!FleWegHdrSpn(ctx, hrp, &start, &n))
+        return false;
     if (n > 0 && ((*ctx->header)[start] == ' ' || (*ctx->header)[start] == '\t')) {
         start++;
         n--;
@@ -182,14 +192,14 @@ bool FleWegHdrOrg(const FleWegCnvCtx *ctx, UInt16 hrp, std::string *raw)
     for (const auto &n : kNames)
         if (n.hrp == hrp)
             name = n.name;
-    const MsgRcp *rcp = name && ctx && ctx->header && ctx->records ? FleMsgRcpFndBid(ctx->records, hrp) : nullptr;
-    if (!rcp)
+    SInt32 start = 0, n = 0;
+    if (!name || !FleWegHdrSpn(ctx, hrp, &start, &n))
         return false;
     const SInt32 size = SInt32(GetHandleSize(ctx->header));
-    const SInt32 next = SInt32(rcp->offset) + SInt32(rcp->length) + 1;
-    if (SInt32(rcp->offset) + SInt32(rcp->length) > size || next >= size)
+    const SInt32 next = start + n + 1;
+    if (next >= size)
         return false;
-    return FleHedOrgRaw(*ctx->header + rcp->offset, rcp->length, *ctx->header + next, size - next, name,
+    return FleHedOrgRaw(*ctx->header + start, n, *ctx->header + next, size - next, name,
                         FleWegHdrSpt(ctx) == smJapanese, raw);
 }
 
@@ -227,6 +237,67 @@ SInt16 FleWegRowAdr(PavLst *list, const FleWegCnvCtx *ctx, UInt16 hrp, FleWegAdr
     return 0;
 }
 
+// How many addresses the field being expanded left out.
+UInt32 fle_weg_adr_out = 0;
+
+// Ends the list with the last address that fits a field (global_weg_adr_max
+// bytes as FleWegAdrFmt writes them), keeping how many were left out for
+// the note (FleWegAdrOutRpt).
+void FleWegAdrCut(PavLst *list)
+{
+    UInt64 written = 0;
+    UInt32 out = 0;
+    for (PavLstEmt *e = list->head; e;) {
+        PavLstEmt *next = e->next;
+        const AdsEnt *ads = static_cast<const AdsEnt *>(e->data);
+        if (ads && ads->text) {
+            const UInt64 more = std::strlen(ads->text) + (written > 0 ? 2 : 0);
+            if (out > 0 || written + more > global_weg_adr_max) {
+                PavLstDel(list, e, PavLstFreEmt);
+                out++;
+            } else {
+                written += more;
+            }
+        }
+        e = next;
+    }
+    if (out > fle_weg_adr_out)
+        fle_weg_adr_out = out;
+}
+
+// The note that a field left addresses out (FleWegAdrCut), once for the
+// parameter however often it was expanded.
+void FleWegAdrOutRpt()
+{
+    if (fle_weg_adr_out == 0)
+        return;
+    char count[16];
+    std::snprintf(count, sizeof count, "%u", unsigned(fle_weg_adr_out));
+    fle_weg_adr_out = 0;
+    Str255 param;
+    param[0] = UInt8(std::strlen(count));
+    std::memcpy(param + 1, count, param[0]);
+    DlgInfNew(kDlgInfKndNte, kNteAdrLeftOut, param);
+}
+
+// An address row's value as the message has it (codes 40 and 41, and code 1
+// without an original): as written, or, when it would not fit a field,
+// its addresses up to the last whole one that fits.  0 or kErrMemory.
+SInt16 FleWegPutAdrVal(Handle h, const char *value, SInt32 n)
+{
+    if (n <= 0 || UInt32(n) <= global_weg_adr_max)
+        return FleWegPutByt(h, value, n);
+    PavLst *list = PavLstNew(0);
+    SInt16 err = !list || AdsPar(list, value, n, 0) != noErr ? kErrMemory : 0;
+    if (!err) {
+        FleWegAdrCut(list);
+        err = FleWegAdrFmt(h, list);
+    }
+    if (list)
+        PavLstFre(list, PavLstFreEmt, 0);
+    return err;
+}
+
 // Codes 42 and 46: the addresses of To and Cc, each once, optionally without
 // the accounts' own.  Those the reply already goes to (code 1) are left out:
 // a list that sets Reply-To to itself would else be written in To and in Cc.
@@ -255,6 +326,7 @@ SInt16 FleWegPutToCcAdr(Handle h, const FleWegCnvCtx *ctx, bool withoutOwn, FleW
                 PavLstDel(list, e, PavLstFreEmt);
             e = next;
         }
+        FleWegAdrCut(list);
         err = FleWegAdrFmt(h, list);
     }
     for (PavLst *l : {list, replied})
@@ -299,11 +371,13 @@ SInt16 FleWegPutAdrRpl(Handle h, const FleWegCnvCtx *ctx, FleWegAdrCtx *way)
         return 0;
     std::string raw;
     if (!FleWegHdrOrg(ctx, row, &raw))
-        return FleWegPutByt(h, value, n);
+        return FleWegPutAdrVal(h, value, n);
     PavLst *list = PavLstNew(0);
     SInt16 err = list ? FleWegRowAdr(list, ctx, row, way) : kErrMemory;
-    if (!err)
+    if (!err) {
+        FleWegAdrCut(list);
         err = FleWegAdrFmt(h, list);
+    }
     if (list)
         PavLstFre(list, PavLstFreEmt, 0);
     return err;
@@ -328,8 +402,13 @@ SInt16 FleWegPrmExpCod(Handle h, UInt8 code, const FleWegCnvCtx *ctx)
     case kWeePrmSbjRe: return smr ? FleWegPutSbjRePfx(h, smr->subj) : 0;
     case kWeePrmDatShr: return smr ? FleWegPutDatTim(h, smr->secs, true, true) : 0;
     case kWeePrmDat: return FleWegPutHdrVal(h, ctx, kHrpDate);
-    case kWeePrmTo: return FleWegPutHdrVal(h, ctx, kHrpTo);
-    case kWeePrmCc: return FleWegPutHdrVal(h, ctx, kHrpCc);
+    case kWeePrmTo:
+    case kWeePrmCc: {
+        const char *value = nullptr;
+        SInt32 n = 0;
+        return FleWegHdrGetVal(ctx, code == kWeePrmTo ? kHrpTo : kHrpCc, &value, &n) ? FleWegPutAdrVal(h, value, n)
+                                                                                      : 0;
+    }
     case kWeePrmMid: return FleWegPutHdrVal(h, ctx, kHrpMessageId);
     case kWeePrmIrt: return FleWegPutHdrVal(h, ctx, kHrpInReplyTo);
     case kWeePrmRef: return FleWegPutHdrVal(h, ctx, kHrpReferences);
@@ -590,6 +669,7 @@ SInt16 FleWegCnvTep_conv(WegEmt *element, const FleWegCnvCtx *ctx)
             continue;
         }
         Handle exp = nullptr;
+        fle_weg_adr_out = 0;
         const bool wasRoman = FleWegSptGet(element) == smRoman;
         WegSpn span;
         bool stretch = false;
@@ -608,6 +688,7 @@ SInt16 FleWegCnvTep_conv(WegEmt *element, const FleWegCnvCtx *ctx)
         }
         if (err)
             break;
+        FleWegAdrOutRpt();
         const UInt8 code = UInt8(**data);
         DisposeHandle(data);
         PavLstDel(element->objects, object, PavLstFreEmt);
@@ -660,6 +741,34 @@ SInt16 FleWegAdrFmt(Handle h, const PavLst *list)
         onLine++;
     }
     return 0;
+}
+
+SInt16 FleWegAdrFit(WegEmt *field)
+{
+    const SInt32 n = field && field->text ? SInt32(GetHandleSize(field->text)) : 0;
+    if (n <= 0 || UInt32(n) <= global_weg_adr_max)
+        return 0;
+    Handle h = NewHandle(0);
+    PavLst *list = PavLstNew(0);
+    SInt8 state = HGetState(field->text);
+    HLock(field->text);
+    SInt16 err = !h || !list || AdsPar(list, *field->text, n, 0) != noErr ? kErrMemory : 0;
+    HSetState(field->text, state);
+    if (!err) {
+        FleWegAdrCut(list);
+        err = FleWegAdrFmt(h, list);
+    }
+    if (list)
+        PavLstFre(list, PavLstFreEmt, 0);
+    if (!err) {
+        DisposeHandle(field->text);
+        field->text = h;
+        h = nullptr;
+        FleWegAdrOutRpt();
+    }
+    if (h)
+        DisposeHandle(h);
+    return err;
 }
 
 SInt16 FleWegAdrFmtSet(WegEmt *field, const std::vector<std::string> &texts)

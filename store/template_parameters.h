@@ -63,10 +63,23 @@ const char *FleWegPrmLbl(UInt8 code);
 // first expansion's error, or kErrMemory.
 [[nodiscard]] SInt16 FleWegCnvTep_conv(WegEmt *element, const FleWegCnvCtx *ctx);
 
+// The most bytes of addresses a field takes from the answered message (as
+// FleWegAdrFmt writes them): a list's mail may name thousands, far more than
+// anyone answers.  A field whose addresses would pass it ends with the last
+// whole address that fits, and a note tells how many were left out
+// (kNteAdrLeftOut).  Tests lower global_weg_adr_max.
+constexpr UInt32 kWegAdrMax = 65535;
+extern UInt32 global_weg_adr_max;
+
 // Appends the addresses of the list (of AdsEnt; NULL data skipped) to h as
 // written, ", " between them and a comma and CR after every second one.
 // 0 or kErrMemory.
 [[nodiscard]] SInt16 FleWegAdrFmt(Handle h, const PavLst *list);
+// Makes an address field's text fit (global_weg_adr_max): a longer text is
+// written again (as FleWegAdrFmt writes a list) with its addresses up to the
+// last whole one that fits, and a note tells how many were left out.  0 or
+// kErrMemory.
+[[nodiscard]] SInt16 FleWegAdrFit(WegEmt *field);
 // The text of a send copy's field (FleWegSetSchTxt) made anew of the
 // address texts, as FleWegAdrFmt writes a list of them.  0 or kErrMemory.
 [[nodiscard]] SInt16 FleWegAdrFmtSet(WegEmt *field, const std::vector<std::string> &texts);

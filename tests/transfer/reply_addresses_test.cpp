@@ -33,12 +33,14 @@
 #include "shell/window_base.h"
 #include "shell/menu_commands.h"
 #include "shell/font_records.h"
+#include "shell/information_dialogs.h"
 #include "shell/window_hooks.h"
 #include "store/element_scripts.h"
 #include "store/header_addresses.h"
 #include "store/message_scripts.h"
 #include "store/nicknames.h"
 #include "store/preferences.h"
+#include "store/template_parameters.h"
 #include "store/templates.h"
 #include "tests/common/hex.h"
 #include "tests/common/iconv_text.h"
@@ -1024,6 +1026,95 @@ TEST_P(ReplyBothSetUps, NamesTheProgramEncodesReadBackExactlyBothWays)
         const std::string sent = SendNow(w, sink_);
         ASSERT_FALSE(sent.empty());
         readsBack(sent, "To", {{name, address}});
+    }
+}
+
+// The most bytes of addresses a field takes, lowered for a test and put
+// back however it ends.
+struct AddressBound {
+    explicit AddressBound(UInt32 bytes) { global_weg_adr_max = bytes; }
+    ~AddressBound() { global_weg_adr_max = kWegAdrMax; }
+};
+
+// A Cc too long for a reply's field (a list's mail naming thousands) is cut
+// between two addresses, never inside one, and a note tells how many were
+// left out: Reply to All's Cc and Send Again's To hold the letter's first
+// addresses, each whole, in order, and no more than the field holds.  At
+// the field's own bound the letter's line is longer than a header record's
+// length can tell; with the bound lowered, what goes out is read by python3.
+TEST_P(ReplyBothSetUps, AFieldTooShortForEveryAddressEndsWithAWholeOne)
+{
+    REQUIRE_TOOL(test_common::kSystemPython);
+    ASSERT_NE(sink_.port(), 0u);
+    const struct {
+        const char *what;
+        int count;       // the letter's Cc addresses
+        UInt32 bound;    // the field's bound
+        bool send;
+    } cases[] = {
+        {"the field's own bound", 4000, kWegAdrMax, false},
+        {"a lowered bound", 300, 2000, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const AddressBound bound(c.bound);
+        std::string cc;
+        for (int i = 1; i <= c.count; i++)
+            cc += (i > 1 ? ",\n " : "") + ("Person " + std::to_string(i) + " <a" + std::to_string(i) + "@far.example>");
+        TocSmr *smr = Letter("From: boss@x.example\nTo: " + std::string(c.send ? "list@example.net" : "owner@example.org") +
+                             "\nCc: " + cc + "\nSubject: Everyone\n");
+        ASSERT_NE(smr, nullptr);
+        for (const UInt32 command : {kReplyAll, kSendAgain}) {
+            SCOPED_TRACE(command == kReplyAll ? "Reply to All" : "Send Again");
+            const UInt32 before = DlgInfRptGet()->count;
+            WindowRef w = MessageCommand(smr, command);
+            ASSERT_NE(w, nullptr);
+            Weg *doc = WinWrtGet(w)->doc;
+            const WegEmt *field = FleWegFndBid(doc, kWegCc);
+            ASSERT_NE(field, nullptr);
+            const std::string text = FieldText(field);
+            EXPECT_LE(text.size(), c.bound);
+            // The field's addresses: the letter's first ones, each whole.
+            PavLst *list = PavLstNew(0);
+            ASSERT_EQ(AdsPar(list, text.data(), SInt32(text.size()), 0), noErr);
+            std::vector<std::string> got;
+            for (const PavLstEmt *e = list->head; e; e = e->next)
+                got.push_back(static_cast<const AdsEnt *>(e->data)->address);
+            PavLstFre(list, PavLstFreEmt, 0);
+            // A reply to all names the letter's To first.
+            size_t own = 0;
+            while (own < got.size() && got[own].find("@far.example") == std::string::npos)
+                own++;
+            EXPECT_LE(own, command == kReplyAll ? 1u : 0u);
+            ASSERT_GT(got.size(), own + 1);
+            for (size_t k = own; k < got.size(); k++)
+                ASSERT_EQ(got[k], "a" + std::to_string(k - own + 1) + "@far.example") << k;
+            const int kept = int(got.size() - own);
+            EXPECT_LT(kept, c.count);
+            // One more would not have fitted.
+            const std::string next = "Person " + std::to_string(kept + 1) + " <a" + std::to_string(kept + 1) + "@far.example>";
+            EXPECT_GT(text.size() + 2 + next.size(), c.bound);
+            // The note, once, with the count left out.
+            EXPECT_EQ(DlgInfRptGet()->count, before + 1);
+            EXPECT_EQ(DlgInfRptGet()->code, kNteAdrLeftOut);
+            const DlgInfRpt *report = DlgInfRptGet();
+            EXPECT_EQ(std::string(reinterpret_cast<const char *>(report->param + 1), report->param[0]),
+                      std::to_string(c.count - kept));
+            if (!c.send || command != kReplyAll)
+                continue;
+            // What goes out: the same addresses, each whole, and nothing
+            // more is told.
+            reports_ = DlgInfRptGet()->count;
+            TypeInto(w, FleWegFndBid(doc, kWegBody), "Thanks.");
+            const std::string sent = SendNow(w, sink_);
+            ASSERT_FALSE(sent.empty());
+            const Mailboxes wire = SentField(sent, "Cc");
+            ASSERT_EQ(wire.size(), got.size()) << sent;
+            for (size_t k = 0; k < wire.size(); k++)
+                EXPECT_EQ(wire[k].second, got[k]);
+            EXPECT_EQ(wire.back().first, "Person " + std::to_string(kept));
+            EXPECT_EQ(sink_.Messages().back().to.size(), got.size() + 1) << "boss and the Cc";
+        }
     }
 }
 
