@@ -2,11 +2,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "foundation/error_codes.h"
+#include "platform/files/write_failures.h"
 #include "platform/resources/resources.h"
 #include "store/pending_text.h"
 #include "store/preferences.h"
+#include "store/spool_folder.h"
 
 DlgInfHok global_dlg_inf_hok = {};
 
@@ -40,10 +43,62 @@ void DlgInfLinErr(UInt32 kind, SInt16 code, ConstStr255Param param)
                  reinterpret_cast<const char *>(message + 1), int(shown[0]), reinterpret_cast<const char *>(shown + 1));
 }
 
+// Whether the code reports a write to a file or a folder that failed.
+bool DlgInfIssWrt(SInt16 code)
+{
+    return code == kErrOpenWrite || code == kErrWrite || code == kErrCreate || code == kErrRename ||
+           code == kErrDelete;
+}
+
+// The text beside a failed write's message: what failed, as the caller or
+// the failing function named it (a mailbox, a file; the file's own name
+// when neither did), and the system's reason for the last write the File
+// Manager could not make: "In: No space left on device".  The record of
+// that write is forgotten by every report, so that it never stands beside
+// a later one.  False when no write failed since.
+bool DlgInfPrmRsn(Str255 out, SInt16 code, ConstStr255Param param)
+{
+    const FileWriteFailure failure = FileWriteFailureLast();
+    FileWriteFailureClear();
+    if (!DlgInfIssWrt(code) || failure.error == 0)
+        return false;
+    std::string shown;
+    if (param && param[0] && !(param[0] == 1 && param[1] == ' ')) {
+        shown.assign(reinterpret_cast<const char *>(param + 1), param[0]);
+    } else if (!param && dlg_inf_prm[0] != 0) {
+        shown.assign(reinterpret_cast<const char *>(dlg_inf_prm + 1), dlg_inf_prm[0]);
+        dlg_inf_prm[0] = 0;
+    } else {
+        // The file's own name, when the set-up's text can show it as it is.
+        const size_t slash = failure.path.rfind('/');
+        shown = failure.path.substr(slash == std::string::npos ? 0 : slash + 1);
+        for (unsigned char c : shown)
+            if (c < 0x20 || c > 0x7E) {
+                shown.clear();
+                break;
+            }
+    }
+    const char *why = strerrordesc_np(failure.error);
+    std::string reason = why ? why : "error " + std::to_string(failure.error);
+    // The reason is never cut: the name gives way to it.
+    const size_t room = reason.size() + 2 < 255 ? 255 - reason.size() - 2 : 0;
+    if (shown.size() > room)
+        shown.resize(FleNamCutLen(reinterpret_cast<const unsigned char *>(shown.data()), room));
+    shown = shown.empty() ? reason : shown + ": " + reason;
+    if (shown.size() > 255)
+        shown.resize(255);
+    out[0] = UInt8(shown.size());
+    std::memcpy(out + 1, shown.data(), shown.size());
+    return true;
+}
+
 }  // namespace
 
 void DlgInfNew(UInt32 kind, SInt16 code, ConstStr255Param param)
 {
+    Str255 why;
+    if (DlgInfPrmRsn(why, code, param))
+        param = why;
     if (global_dlg_inf_hok.show)
         global_dlg_inf_hok.show(kind, code, param);
     else

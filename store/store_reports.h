@@ -34,7 +34,12 @@ extern DlgInfHok global_dlg_inf_hok;
 
 // Reports a failure or a notice: the code's message, with `param` (a
 // length-prefixed text or NULL) beside it.  Which text is shown when `param`
-// is NULL: DlgInfPrmTak.
+// is NULL: DlgInfPrmTak.  A failed write (kErrOpenWrite, kErrWrite,
+// kErrCreate, kErrRename, kErrDelete) after a write the File Manager could
+// not make (platform/files/write_failures.h) shows what failed, named as
+// `param` or the pending text names it (else the file's own name), and the
+// system's reason: "In: No space left on device".  Every report forgets
+// that write.
 void DlgInfNew(UInt32 kind, SInt16 code, ConstStr255Param param);
 
 // Leaves a length-prefixed text (a file name) as the pending parameter for the

@@ -232,7 +232,10 @@ SInt16 PopAsyRETRGet(WindowRef window, OtpAsyChkFnc chunk, void *reference, SInt
         return err;
     if (PopAna(reply) != 0)
         return kErrPopRetr;
-    return OtpAsyTxtGet(ept, nullptr, chunk, reference) ? kErrPopRetr : 0;
+    // A server that closes (or breaks) the connection before the message's
+    // end is told as such; any other failure is the refusal of the message.
+    const SInt16 got = OtpAsyTxtGet(ept, nullptr, chunk, reference);
+    return got == kErrPeerClosed || got == kErrReceive ? got : got ? kErrPopRetr : 0;
 }
 
 SInt16 PopAsyRETR(WindowRef window, UInt32 number, OtpAsyChkFnc chunk, void *reference,

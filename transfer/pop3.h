@@ -50,8 +50,10 @@ extern UInt32 global_pop_lis_max;
 // The header and the first `lines` lines of the message as a new handle
 // holding a C string of CR-ended lines (the last CR made the NUL).
 [[nodiscard]] SInt16 PopAsyTOP(WindowRef window, UInt32 number, Handle *text, SInt16 lines);
-// The message streamed raw to `chunk` (CR LF and dot-stuffing as sent); any
-// failure, a cancel included, is kErrPopRetr.  `meanwhile`, when given, runs once the
+// The message streamed raw to `chunk` (CR LF and dot-stuffing as sent); a
+// server that closes the connection before the message's end is
+// kErrPeerClosed (kErrReceive when it broke), any other failure, a cancel
+// included, kErrPopRetr.  `meanwhile`, when given, runs once the
 // command is sent and before its reply is read, so that local work (the
 // receive job syncs a batch there) overlaps the server's answer; a code from
 // it ends the call at once, the reply unread (the session must end then).

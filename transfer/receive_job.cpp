@@ -230,7 +230,11 @@ void *ThrCmdAsyRcv(void *param)
         // name.
         if (err == kErrReplyLong && last && last->txt[kAcoTxtPop])
             DlgInfSetPrmTxt(last->txt[kAcoTxtPop]);
-        const bool named = ssn->tlsFailed || err == kErrPopTooLong || err == kErrReplyLong || err == kErrMailboxFull;
+        // A failed write names the file or mailbox that failed, left
+        // pending by the failing function, and why.
+        const bool written = err == kErrOpenWrite || err == kErrWrite || err == kErrCreate || err == kErrRename;
+        const bool named =
+            ssn->tlsFailed || err == kErrPopTooLong || err == kErrReplyLong || err == kErrMailboxFull || written;
         DlgInfNew(kDlgInfKndCau, err, named ? nullptr : name);
     } else {
         notice = true;

@@ -1,5 +1,6 @@
 // AppleDouble sidecar files.
 #include "platform/files/apple_double.h"
+#include "platform/files/write_failures.h"
 #include "platform/files/owner_only.h"
 
 #include <cerrno>
@@ -156,21 +157,26 @@ OSErr WriteSidecar(const std::string &path, const Sidecar &in)
 {
     const std::string sc = SidecarPath(path);
     if (IsDefault(in)) {
-        if (unlink(sc.c_str()) != 0 && errno != ENOENT)
+        if (unlink(sc.c_str()) != 0 && errno != ENOENT) {
+            FileWriteFailed(errno, sc);
             return ErrnoToOSErr(errno);
+        }
         return noErr;
     }
     const std::vector<std::uint8_t> bytes = EncodeSidecar(in);
     const std::string tmp = sc + ".tvtmp";
     const int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, files::NewFileMode(path));
-    if (fd < 0)
+    if (fd < 0) {
+        FileWriteFailed(errno, sc);
         return ErrnoToOSErr(errno);
+    }
     size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
+            FileWriteFailed(errno, sc);
             const OSErr e = ErrnoToOSErr(errno);
             close(fd);
             unlink(tmp.c_str());
@@ -181,12 +187,14 @@ OSErr WriteSidecar(const std::string &path, const Sidecar &in)
     // On disk before it takes the old sidecar's place: a crash leaves one or
     // the other, never half of the new one.
     if (fdatasync(fd) != 0 && errno != EINVAL) {
+        FileWriteFailed(errno, sc);
         const OSErr e = ErrnoToOSErr(errno);
         close(fd);
         unlink(tmp.c_str());
         return e;
     }
     if (close(fd) != 0 || rename(tmp.c_str(), sc.c_str()) != 0) {
+        FileWriteFailed(errno, sc);
         const OSErr e = ErrnoToOSErr(errno);
         unlink(tmp.c_str());
         return e;

@@ -2,6 +2,7 @@
 // to the resource fork (held in memory while open and written back into the
 // sidecar on flush and close).
 #include "platform/files/file_access.h"
+#include "platform/files/write_failures.h"
 #include "platform/files/owner_only.h"
 
 #include "platform/files/apple_double.h"
@@ -36,6 +37,7 @@ struct Fork {
 
 struct Path {
     std::shared_ptr<Fork> fork;
+    std::string file;  // the file's path, for the report of a failed write
     int fd = -1;  // data fork only
     bool canWrite = false;
     bool exclusive = false;
@@ -147,9 +149,13 @@ long ForkLength(const Path &p)
             wantWrite = false;
             p.fd = open(r.path.c_str(), O_RDONLY | O_CLOEXEC | noLink);
         }
-        if (p.fd < 0)
+        if (p.fd < 0) {
+            if (wantWrite)
+                FileWriteFailed(errno, r.path);
             return errno == EACCES || errno == ELOOP ? OSErr(permErr) : ErrnoToOSErr(errno);
+        }
     }
+    p.file = r.path;
     if (!fork) {
         fork = std::make_shared<Fork>();
         fork->fileId = r.id;
@@ -335,6 +341,7 @@ OSErr FSWrite(SInt16 refNum, long *count, const void *buffer)
             if (n < 0) {
                 if (errno == EINTR)
                     continue;
+                FileWriteFailed(errno, p->file);
                 const OSErr e = ErrnoToOSErr(errno);
                 p->mark += done;
                 *count = done;
@@ -358,8 +365,10 @@ OSErr FSClose(SInt16 refNum)
     OSErr result = noErr;
     if (p.fork->resource)
         result = WriteBackResourceFork(*p.fork);
-    if (p.fd >= 0 && close(p.fd) != 0 && result == noErr)
+    if (p.fd >= 0 && close(p.fd) != 0 && result == noErr) {
+        FileWriteFailed(errno, p.file);
         result = ioErr;
+    }
     Fork &f = *p.fork;
     f.paths--;
     if (p.exclusive)
@@ -437,6 +446,7 @@ OSErr SetEOF(SInt16 refNum, long logEOF)
         p->fork->data.resize(size_t(logEOF));
         p->fork->dirty = true;
     } else if (ftruncate(p->fd, logEOF) != 0) {
+        FileWriteFailed(errno, p->file);
         return ErrnoToOSErr(errno);
     }
     if (p->mark > logEOF)
@@ -461,8 +471,10 @@ OSErr FlushFork(SInt16 refNum)
         return rfNumErr;
     if (p->fork->resource)
         return WriteBackResourceFork(*p->fork);
-    if (p->canWrite && fsync(p->fd) != 0)
+    if (p->canWrite && fsync(p->fd) != 0) {
+        FileWriteFailed(errno, p->file);
         return ErrnoToOSErr(errno);
+    }
     return noErr;
 }
 

@@ -1,6 +1,7 @@
 // File Manager calls on names and the catalogue: specs, create, delete,
 // rename, move, exchange, catalogue and Finder information, special folders.
 #include "platform/files/files.h"
+#include "platform/files/write_failures.h"
 
 #include "platform/files/apple_double.h"
 #include "platform/files/catalogue.h"
@@ -110,8 +111,10 @@ void CopyName(const std::string &mac, StringPtr out, size_t max = 63)
 // information never part.
 [[nodiscard]] OSErr MoveItem(const std::string &from, const std::string &to, bool isDir)
 {
-    if (rename(from.c_str(), to.c_str()) != 0)
+    if (rename(from.c_str(), to.c_str()) != 0) {
+        FileWriteFailed(errno, from);
         return ErrnoToOSErr(errno);
+    }
     const OSErr err = isDir ? OSErr(noErr) : MoveSidecar(from, to);
     if (err != noErr)
         rename(to.c_str(), from.c_str());
@@ -155,8 +158,10 @@ void CopyName(const std::string &mac, StringPtr out, size_t max = 63)
     if (resolveErr != fnfErr)
         return resolveErr;
     const int fd = open(r.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, NewFileMode(r.path));
-    if (fd < 0)
+    if (fd < 0) {
+        FileWriteFailed(errno, r.path);
         return ErrnoToOSErr(errno);
+    }
     close(fd);
     Sidecar s;
     SidecarSetDefaults(s);
@@ -183,8 +188,10 @@ void CopyName(const std::string &mac, StringPtr out, size_t max = 63)
     } else {
         if (IsFileOpen(r.id))
             return fBsyErr;
-        if (unlink(r.path.c_str()) != 0)
+        if (unlink(r.path.c_str()) != 0) {
+            FileWriteFailed(errno, r.path);
             return ErrnoToOSErr(errno);
+        }
         unlink(SidecarPath(r.path).c_str());
     }
     CatalogueForget(r.id);
@@ -342,8 +349,10 @@ OSErr DirCreate(SInt16 vRefNum, SInt32 parentDirID, ConstStr255Param name, SInt3
         return dupFNErr;
     if (e != fnfErr)
         return e;
-    if (mkdir(r.path.c_str(), NewFolderMode(r.path)) != 0)
+    if (mkdir(r.path.c_str(), NewFolderMode(r.path)) != 0) {
+        FileWriteFailed(errno, r.path);
         return ErrnoToOSErr(errno);
+    }
     CatalogueInvalidate(r.parentId);
     const SInt32 id = CatalogueIdOf(r.parentId, r.disk);
     if (createdDirID)

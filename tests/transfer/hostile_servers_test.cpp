@@ -4,6 +4,7 @@
 // a scripted server of the tests' own; the store's files, the POP status
 // and the program's resident memory are read back.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -520,4 +521,85 @@ TEST_F(HostileServer, ALargeMessageIsFiledAPieceAtATime)
     for (size_t at = 0; at < text.size(); at += decodedLine.size())
         if (text.compare(at, decodedLine.size(), decodedLine) != 0)
             FAIL() << "differs at " << at;
+}
+
+namespace {
+
+// The test's store on a tmpfs of its own, 3 MB, mounted for the test where
+// it may mount (as root may): the temporary folder, where the store is
+// made, points into it while the store is made.
+class FullDiskReceive : public ReceiveJobTest {
+protected:
+    void SetUp() override
+    {
+        disk_ = (std::filesystem::temp_directory_path() / "tovano-full-XXXXXX").string();
+        ASSERT_NE(mkdtemp(disk_.data()), nullptr);
+        mounted_ = mount("tmpfs", disk_.c_str(), "tmpfs", 0, "size=3m,mode=0700") == 0;
+        if (!mounted_)
+            GTEST_SKIP() << "no tmpfs can be mounted here (the test needs root)";
+        const char *was = std::getenv("TMPDIR");
+        const std::string saved = was ? was : "";
+        setenv("TMPDIR", disk_.c_str(), 1);
+        ReceiveJobTest::SetUp();
+        if (was)
+            setenv("TMPDIR", saved.c_str(), 1);
+        else
+            unsetenv("TMPDIR");
+    }
+    void TearDown() override
+    {
+        if (mounted_) {
+            ReceiveJobTest::TearDown();
+            umount2(disk_.c_str(), MNT_DETACH);
+        }
+        rmdir(disk_.c_str());
+    }
+    std::string disk_;
+    bool mounted_ = false;
+};
+
+}  // namespace
+
+// A disk that fills while a message comes in: the alert names what could
+// not be written and the system's reason, not the account; nothing of the
+// message is filed and the server keeps it.  A server that closes the
+// connection in the middle of a message is told as a closed connection,
+// not as a refusal.
+TEST_F(FullDiskReceive, AlertsSayWhatFailedAndWhy)
+{
+    const std::string line = std::string(998, 'f') + "\r\n";
+    std::string big = "From: a@x\r\nSubject: too big for the disk\r\n\r\n";
+    while (big.size() < 4u << 20)
+        big += line;
+    {
+        ScriptedPop pop(LoggedIn({Expect("STAT"), Send("+OK 1 4194304\r\n"), Expect("UIDL"),
+                                  Send("+OK\r\n1 full-1\r\n.\r\n"), Expect("LIST"), Send("+OK\r\n1 4194304\r\n.\r\n"),
+                                  Expect("RETR 1"), Send("+OK\r\n" + big + ".\r\n"), Expect("QUIT"),
+                                  Send("+OK\r\n")}));
+        ASSERT_NE(pop.port(), 0u);
+        Aco *aco = Account("Home", LocalServer(pop.port()), "u", "p", false, false);
+        ASSERT_TRUE(Check(0, aco));
+        pop.Finish();  // the server may see the connection end sooner
+        const SInt16 code = LastReport();
+        EXPECT_TRUE(code == kErrWrite || code == kErrCreate || code == kErrOpenWrite) << code;
+        const std::string said = ReportParam();
+        const std::string reason = ": No space left on device";
+        ASSERT_GT(said.size(), reason.size()) << said;
+        EXPECT_EQ(said.substr(said.size() - reason.size()), reason) << said;
+        EXPECT_NE(said.substr(0, said.size() - reason.size()), "Home") << "the file, not the account";
+        EXPECT_TRUE(Stored(kMbxIdnInbox).empty());
+        FleAcoFlgSet(aco, kAcoFlgAll, false);
+    }
+    {
+        ScriptedPop pop(LoggedIn({Expect("STAT"), Send("+OK 1 300\r\n"), Expect("UIDL"),
+                                  Send("+OK\r\n1 closed-1\r\n.\r\n"), Expect("LIST"), Send("+OK\r\n1 300\r\n.\r\n"),
+                                  Expect("RETR 1"), Send("+OK\r\nFrom: a@x\r\nSubject: cut\r\n\r\nhalf"), Close()}));
+        ASSERT_NE(pop.port(), 0u);
+        Aco *aco = Account("Closing", LocalServer(pop.port()), "u", "p", false, false);
+        ASSERT_TRUE(Check(0, aco));
+        EXPECT_EQ(pop.Finish(), "");
+        EXPECT_EQ(LastReport(), kErrPeerClosed);
+        EXPECT_EQ(ReportParam(), "Closing");
+        EXPECT_TRUE(Stored(kMbxIdnInbox).empty());
+    }
 }

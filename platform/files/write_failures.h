@@ -1,0 +1,23 @@
+// The last write the File Manager could not make: creating, opening for
+// writing, writing, cutting, syncing, closing, renaming or deleting a file or
+// a folder.  Reports of a failed write take the system's reason from here
+// ("No space left on device"), so that the user learns what failed and why,
+// not only that something did.
+#pragma once
+
+#include <string>
+
+// What failed last: the system's error number (errno) and the path of the
+// file or folder, in the disk's encoding.  `error` 0: nothing failed since
+// the record was taken.
+struct FileWriteFailure {
+    int error = 0;
+    std::string path;
+};
+
+// Records a failed write (the File Manager's writing calls make it).
+void FileWriteFailed(int error, const std::string &path);
+// The failure recorded last.
+const FileWriteFailure &FileWriteFailureLast();
+// Forgets it: once it was told, or when what it stood for was handled.
+void FileWriteFailureClear();
