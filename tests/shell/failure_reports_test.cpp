@@ -10,6 +10,7 @@
 #include <string>
 
 #include "foundation/error_codes.h"
+#include "platform/files/write_failures.h"
 #include "store/mailbox_file.h"
 #include "store/spool_folder.h"
 #include "tests/shell/window_loop.h"
@@ -33,7 +34,13 @@ struct Pstr {
 
 class FailureReportsTest : public ::testing::Test {
 protected:
-    void SetUp() override { wl::fresh(); }
+    void SetUp() override
+    {
+        wl::fresh();
+        // A write another test made fail (a file-size limit) and handled
+        // without a report must not stand beside these reports.
+        FileWriteFailureClear();
+    }
     void TearDown() override
     {
         std::error_code ec;
