@@ -145,10 +145,14 @@ TEST_F(Sdl2Events, PostedEventsComeFirstAndTheWindowSizeIsTheScreen)
     HostPostEvent(posted);
     EXPECT_EQ(next().kind, HostEventKind::mouseDown);
     EXPECT_EQ(next().kind, HostEventKind::quit);
+    // The screen is the window, which takes the display's usable area (the
+    // test's X server has no window manager, so no frame comes off it).
     SInt16 w = 0, h = 0;
     driver_->screenSize(&w, &h);
-    EXPECT_EQ(w, 1280);
-    EXPECT_EQ(h, 800);
+    SDL_Rect usable{};
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0) << SDL_GetError();
+    EXPECT_EQ(w, usable.w);
+    EXPECT_EQ(h, usable.h);
     HostEvent none;
     EXPECT_FALSE(driver_->nextEvent(&none, 0));
 }
