@@ -152,8 +152,10 @@ void WinWrtKey(WindowRef window, SInt16 character, SInt16 modifiers)
     };
     if (key == kKeyEnt)
         key = kKeyRet;
-    // A header holds one line: Return there moves on as Tab does.
-    if (key == kKeyRet && act && act->kind < kWegBody) {
+    // A header of one line (the Subject and the like) takes Return as Tab:
+    // a move to the next field.  Address fields keep a line per address.
+    if (key == kKeyRet && act && act->kind < kWegBody && fieldView(act) &&
+        WEFeatureFlag(weFOneLine, weBitTest, fieldView(act)) == weBitSet) {
         key = kKeyTab;
         modifiers = SInt16(modifiers & ~shiftKey);
     }
