@@ -53,7 +53,9 @@ std::string Received(const std::string &pasted)
     std::string out;
     for (char c : pasted)
         out += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    return out + "\r\n";
+    // The text's last line end is sent once: one is added only where the
+    // pasted text has none.
+    return !pasted.empty() && pasted.back() == '\n' ? out : out + "\r\n";
 }
 
 class LongLineSend : public SendWindowsTest {};
