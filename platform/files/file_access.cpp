@@ -43,6 +43,7 @@ struct Path {
     bool exclusive = false;
     SInt8 permission = 0;
     long mark = 0;
+    int error = 0;  // the system's error number of an open that failed
 };
 
 struct Table {
@@ -150,8 +151,7 @@ long ForkLength(const Path &p)
             p.fd = open(r.path.c_str(), O_RDONLY | O_CLOEXEC | noLink);
         }
         if (p.fd < 0) {
-            if (wantWrite)
-                FileWriteFailed(errno, r.path);
+            p.error = errno;
             return errno == EACCES || errno == ELOOP ? OSErr(permErr) : ErrnoToOSErr(errno);
         }
     }
@@ -195,16 +195,41 @@ long ForkLength(const Path &p)
 
 // Memory running out while a fork is opened answers memFullErr, with the
 // file closed again.
+// The system's error number that stands for an open's failure when no call
+// of the system gave one.
+int OpenErrno(OSErr e, const Resolved &r)
+{
+    if (r.isDir)
+        return EISDIR;
+    switch (e) {
+    case fnfErr: return ENOENT;
+    case permErr: return EACCES;
+    case wPrErr: return EROFS;
+    case opWrErr:
+    case fBsyErr: return EBUSY;
+    case memFullErr: return ENOMEM;
+    case tmfoErr: return EMFILE;
+    case dskFulErr: return ENOSPC;
+    default: return EIO;
+    }
+}
+
 [[nodiscard]] OSErr OpenFork(const Resolved &r, bool resource, SInt8 permission, SInt16 *refNum)
 {
     Path p;
+    OSErr e;
     try {
-        return OpenFork_core(r, resource, permission, refNum, p);
+        e = OpenFork_core(r, resource, permission, refNum, p);
     } catch (const std::bad_alloc &) {
         if (p.fd >= 0)
             close(p.fd);
-        return memFullErr;
+        e = memFullErr;
     }
+    // A file that could not be opened for writing is recorded whatever the
+    // reason, so that the report of it never carries an older failure's.
+    if (e != noErr && permission != fsRdPerm)
+        FileWriteFailed(p.error ? p.error : OpenErrno(e, r), r.path);
+    return e;
 }
 
 [[nodiscard]] OSErr OpenBySpec(const FSSpec *spec, bool resource, SInt8 permission, SInt16 *refNum)

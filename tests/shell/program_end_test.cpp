@@ -9,11 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
 #include "foundation/error_codes.h"
+#include "platform/files/write_failures.h"
 #include "platform/menus/menus.h"
 #include "shell/progress_window.h"
 #include "shell/resume_file.h"
@@ -141,14 +143,17 @@ TEST_F(ProgramEnd, WindowPlacesThatCannotBeSavedAreSaid)
         EXPECT_TRUE(RsmWLod(&list, id, &back)) << "place " << id;
     }
 
-    // A folder where the file was: no fork opens on it.
+    // A folder where the file was: no fork opens on it.  An older failure
+    // that was never told stands in the record: the caution gives this
+    // one's reason, not that one's.
     fs::remove_all(mbx);
     fs::create_directory(mbx);
+    FileWriteFailed(EFBIG, "/elsewhere/Big");
     FinSav();
     fs::remove_all(mbx);
     global_dlg_inf_hok = saved;
     EXPECT_EQ(shown, std::vector<SInt16>{kErrOpenWrite});
-    EXPECT_EQ(named, "Mbx") << "the caution names the file that could not take the places";
+    EXPECT_EQ(named, "Mbx: Is a directory") << "the caution names the file that could not take the places and why";
 }
 
 }  // namespace
