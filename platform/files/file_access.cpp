@@ -195,25 +195,6 @@ long ForkLength(const Path &p)
 
 // Memory running out while a fork is opened answers memFullErr, with the
 // file closed again.
-// The system's error number that stands for an open's failure when no call
-// of the system gave one.
-int OpenErrno(OSErr e, const Resolved &r)
-{
-    if (r.isDir)
-        return EISDIR;
-    switch (e) {
-    case fnfErr: return ENOENT;
-    case permErr: return EACCES;
-    case wPrErr: return EROFS;
-    case opWrErr:
-    case fBsyErr: return EBUSY;
-    case memFullErr: return ENOMEM;
-    case tmfoErr: return EMFILE;
-    case dskFulErr: return ENOSPC;
-    default: return EIO;
-    }
-}
-
 [[nodiscard]] OSErr OpenFork(const Resolved &r, bool resource, SInt8 permission, SInt16 *refNum)
 {
     Path p;
@@ -227,8 +208,12 @@ int OpenErrno(OSErr e, const Resolved &r)
     }
     // A file that could not be opened for writing is recorded whatever the
     // reason, so that the report of it never carries an older failure's.
-    if (e != noErr && permission != fsRdPerm)
-        FileWriteFailed(p.error ? p.error : OpenErrno(e, r), r.path);
+    if (e != noErr && permission != fsRdPerm) {
+        if (p.error)
+            FileWriteFailed(p.error, r.path);
+        else
+            FileWriteFailedCode(e, r.path);
+    }
     return e;
 }
 

@@ -17,6 +17,13 @@ struct FileWriteFailure {
 
 // Records a failed write (the File Manager's writing calls make it).
 void FileWriteFailed(int error, const std::string &path);
+// Records a write that failed with a File Manager code and no system call's
+// error number: the number standing for the code (a folder where the file
+// was: "Is a directory").
+void FileWriteFailedCode(short code, const std::string &path);
+// How many failures were recorded since the program started: a call that
+// failed without recording one compares it before and after.
+unsigned FileWriteFailureCount();
 // The failure recorded last.
 const FileWriteFailure &FileWriteFailureLast();
 // Forgets it: once it was told, or when what it stood for was handled.

@@ -2,6 +2,7 @@
 // resources loaded into handles.
 #include "platform/resources/resources.h"
 
+#include "platform/files/write_failures.h"
 #include "platform/memory/memory.h"
 #include "platform/resources/resource_fork_format.h"
 
@@ -248,12 +249,16 @@ SInt16 OpenResourceFile(const FSSpec *spec, bool resourceFork, SInt8 permission,
     pb.hFileInfo.ioDirID = probe.parID;
     pb.hFileInfo.ioNamePtr = probe.name;
     const OSErr ie = PBGetCatInfoSync(&pb);
-    if (ie != noErr) {
-        Set(ie);
-        return kResFileNotOpened;
-    }
-    if (pb.hFileInfo.ioFlAttrib & kioFlAttribDirMask) {
-        Set(fnfErr);
+    const bool folder = ie == noErr && (pb.hFileInfo.ioFlAttrib & kioFlAttribDirMask);
+    if (ie != noErr || folder) {
+        // A file to be written that is missing is made by the caller; any
+        // other reason is this write's, for the report of it.
+        if (permission != fsRdPerm && (folder || ie != fnfErr)) {
+            char path[1024];
+            if (FSSpecToPath(spec, path, sizeof path) == noErr)
+                FileWriteFailedCode(folder ? OSErr(fnfErr) : ie, path);
+        }
+        Set(folder ? OSErr(fnfErr) : ie);
         return kResFileNotOpened;
     }
     for (auto &f : m.chain)
