@@ -15,7 +15,8 @@
 #include "foundation/error_codes.h"
 #include "foundation/file_streams.h"
 #include "foundation/strings.h"
-#include "foundation/text_search.h"
+#include "foundation/text_alike.h"
+#include "foundation/text_utils.h"
 #include "platform/quickdraw/geometry.h"
 #include "platform/quickdraw/ports.h"
 #include "shell/cursor_region.h"
@@ -88,15 +89,14 @@ constexpr UInt32 kRowsPerStep = 256;
 // Tests the rows in turn, stepping the walk (progress, yield, cancel) after
 // each row that reads a message body and after each kRowsPerStep rows
 // otherwise; false when cancelled.
-bool Test(ThrJobWlk *walk, WinFolRfc *fol, std::vector<Due> &rows, const char *address, const char *subject,
-          const char *body, WindowRef folder)
+bool Test(ThrJobWlk *walk, WinFolRfc *fol, std::vector<Due> &rows, WinFolExtWrd *words, WindowRef folder)
 {
-    const UInt32 every = body ? 1 : kRowsPerStep;
+    const UInt32 every = words->body.word.empty() ? kRowsPerStep : 1;
     UInt32 since = 0;
     for (size_t i = 0; i < rows.size(); i++) {
         Due &due = rows[i];
         if (fol->toc && Present(fol->toc, &due))
-            WinFolExtAnd_core(address, subject, body, folder, due.smr, due.element);
+            WinFolExtAnd_core(words, folder, due.smr, due.element);
         if (++since < every && i + 1 < rows.size())
             continue;
         // The step counts one row itself.
@@ -119,7 +119,7 @@ void Unhide(const WinFolRfc *fol, std::vector<Due> &rows)
             due.element->flags &= ~kPavEmtHidden;
 }
 
-Boolean WinFolExtAnd_nml(WindowRef progress, const char *address, const char *subject, const char *body)
+Boolean WinFolExtAnd_nml(WindowRef progress, WinFolExtWrd *words)
 {
     WindowRef folder = Job(progress)->folder;
     WinFolRfc *fol = WinFolGet(folder);
@@ -127,7 +127,7 @@ Boolean WinFolExtAnd_nml(WindowRef progress, const char *address, const char *su
     ThrJobWlk walk;
     ThrJobWlkInt(&walk, progress);
     try {
-        return Test(&walk, fol, rows, address, subject, body, folder);
+        return Test(&walk, fol, rows, words, folder);
     } catch (const std::bad_alloc &) {
         Unhide(fol, rows);
         throw;
@@ -137,7 +137,7 @@ Boolean WinFolExtAnd_nml(WindowRef progress, const char *address, const char *su
 // A virtual mailbox's rows, one mailbox after the other in the order of the
 // mailbox tree, so that each message file is opened once.  Rows of a
 // mailbox outside the tree are not tested.
-Boolean WinFolExtAnd_rep(WindowRef progress, const char *address, const char *subject, const char *body)
+Boolean WinFolExtAnd_rep(WindowRef progress, WinFolExtWrd *words)
 {
     WindowRef folder = Job(progress)->folder;
     WinFolRfc *fol = WinFolGet(folder);
@@ -151,7 +151,7 @@ Boolean WinFolExtAnd_rep(WindowRef progress, const char *address, const char *su
         for (PavQdrEmt *e = level ? level->head : nullptr; e; PavQdrGetNxtEmt(&level, &e, 1)) {
             const auto *mbx = static_cast<const Mbx *>(e->data);
             auto found = mbx ? byMailbox.find(mbx->id) : byMailbox.end();
-            if (found != byMailbox.end() && !Test(&walk, fol, found->second, address, subject, body, folder))
+            if (found != byMailbox.end() && !Test(&walk, fol, found->second, words, folder))
                 return false;
         }
     } catch (const std::bad_alloc &) {
@@ -164,7 +164,7 @@ Boolean WinFolExtAnd_rep(WindowRef progress, const char *address, const char *su
 
 // A draft's body lives in its document file; a draft that cannot be read,
 // or has no body, is kept.
-bool WinFolExtBdyDrf(const TocSmr *smr, const char *body)
+bool WinFolExtBdyDrf(const TocSmr *smr, FndLikWrd *body)
 {
     Weg *doc = PavLstNew(0);
     if (!doc)
@@ -182,7 +182,7 @@ bool WinFolExtBdyDrf(const TocSmr *smr, const char *body)
             HLock(text);
             const std::string copy(*text, size_t(GetHandleSize(text)));
             HUnlock(text);
-            holds = PavStdStrStrIsv(copy.c_str(), body) != nullptr;
+            holds = FndLikWrdHas(body, copy);
         } else if (element) {
             holds = false;
         }
@@ -314,37 +314,46 @@ void ThrWinFolExt_Fin(WindowRef progress)
     (void)ThrJobEnd(progress, ThrJobEndOrd::closeOnly);  // closing alone saves nothing: always 0
 }
 
+void WinFolExtWrdInt(WinFolExtWrd *words, const char *address, const char *subject, const char *body)
+{
+    const bool japanese = TxtScpTwoByte();
+    FndLikWrdInt(&words->address, address, japanese, japanese, 0);
+    FndLikWrdInt(&words->subject, subject, japanese, japanese, 0);
+    FndLikWrdInt(&words->body, body, japanese, japanese, 0);
+}
+
 Boolean WinFolExtAnd(WindowRef progress, const char *address, const char *subject, const char *body)
 {
     WindowRef folder = Job(progress)->folder;
     WinFolRfc *fol = WinFolGet(folder);
     if (!fol || !fol->toc)
         return true;
-    if (body) {
+    WinFolExtWrd words;
+    WinFolExtWrdInt(&words, address, subject, body);
+    if (!words.body.word.empty()) {
         WinFolExtBdyInt(folder, const_cast<char *>(body));
         if (fol->toc->mbx && FleMbxIssVtl(fol->toc->mbx))
-            return WinFolExtAnd_rep(progress, address, subject, body);
+            return WinFolExtAnd_rep(progress, &words);
     }
-    return WinFolExtAnd_nml(progress, address, subject, body);
+    return WinFolExtAnd_nml(progress, &words);
 }
 
-void WinFolExtAnd_core(const char *address, const char *subject, const char *body, WindowRef folder, TocSmr *smr,
-                       PavQdrEmt *element)
+void WinFolExtAnd_core(WinFolExtWrd *words, WindowRef folder, TocSmr *smr, PavQdrEmt *element)
 {
     WinFolRfc *fol = WinFolGet(folder);
     if (!fol || !smr || !element)
         return;
     bool fail = false;
-    if (address) {
+    if (!words->address.word.empty()) {
         const auto *entry = static_cast<const AdsEnt *>(smr->addr);
-        fail = !entry || !entry->text || !PavStdStrStrIsv(entry->text, address);
+        fail = !entry || !entry->text || !FndLikWrdHas(&words->address, entry->text);
     }
-    if (!fail && subject)
-        fail = !smr->subj || !PavStdStrStrIsv(smr->subj, subject);
-    if (!fail && body) {
+    if (!fail && !words->subject.word.empty())
+        fail = !smr->subj || !FndLikWrdHas(&words->subject, smr->subj);
+    if (!fail && !words->body.word.empty()) {
         const bool draft =
             MbxIdOf(smr) == kMbxIdnDraft || (fol->toc && fol->toc->mbx && fol->toc->mbx->id == kMbxIdnDraft);
-        fail = draft ? !WinFolExtBdyDrf(smr, body) : !WinFolExtBdyMsg(fol, smr);
+        fail = draft ? !WinFolExtBdyDrf(smr, &words->body) : !WinFolExtBdyMsg(fol, smr, &words->body);
     }
     if (fail)
         element->flags |= kPavEmtHidden;
@@ -368,9 +377,9 @@ void WinFolExtBdyCls(WinFolRfc *fol)
     fol->extFioToc = nullptr;
 }
 
-Boolean WinFolExtBdyMsg(WinFolRfc *fol, const TocSmr *smr)
+Boolean WinFolExtBdyMsg(WinFolRfc *fol, const TocSmr *smr, FndLikWrd *body)
 {
-    if (!fol || !smr || !fol->extBdy || fol->extBdyLen == 0)
+    if (!fol || !smr || !fol->extBdy || fol->extBdyLen == 0 || body->word.empty())
         return false;
     if (fol->extFioToc != smr->owner || !fol->extFio) {
         WinFolExtBdyCls(fol);
@@ -388,8 +397,7 @@ Boolean WinFolExtBdyMsg(WinFolRfc *fol, const TocSmr *smr)
         return false;
     // One search over the whole body: a match begun in one chunk goes on in
     // the next.
-    SInt16 matched = 0;
-    UInt16 skipped = 0;
+    FndLikWrdNew(body);
     auto *buffer = reinterpret_cast<char *>(fol->extBuf);
     const SInt32 start = SInt32(smr->off + smr->head);
     for (UInt32 done = 0; done < smr->bd; done += kFolExtBufSiz) {
@@ -401,22 +409,12 @@ Boolean WinFolExtBdyMsg(WinFolRfc *fol, const TocSmr *smr)
             (void)PavFioFrh(fol->extFio);  // a read stream: only the read-ahead goes
             if (PavFioSek(fol->extFio, fsFromStart, start + SInt32(done + chunk)) != noErr)
                 return false;
-            matched = 0;
-            skipped = 0;
+            FndLikWrdNew(body);
             continue;
         }
-        SInt32 remaining = SInt32(n);
-        const char *at = buffer;
-        while (remaining > 0) {
-            const SInt32 before = remaining;
-            if (!FndCin(at, fol->extBdy, &remaining, &matched, &skipped, 0, 0))
-                break;
-            if (matched == SInt16(fol->extBdyLen))
-                return true;
-            if (remaining >= before)
-                break;
-            at = buffer + (n - UInt32(remaining));
-        }
+        const bool last = err == eofErr || n < chunk || done + chunk >= smr->bd;
+        if (FndLikWrdBlk(body, buffer, n, last))
+            return true;
         if (err == eofErr || n < chunk)
             break;
     }

@@ -4,6 +4,7 @@
 // which shows every row again and brings the threaded display back.
 #pragma once
 
+#include "foundation/text_alike.h"
 #include "shell/mailbox_window_records.h"
 
 // The longest text a field of the quick-filter bar hands on (a terminating
@@ -30,17 +31,26 @@ void WinFolExt(WindowRef window);
 void *ThrWinFolExt(void *progress);
 void ThrWinFolExt_Fin(WindowRef progress);
 
+// The texts a filter looks for in each row; an empty one imposes nothing.
+// Under a Japanese system each is searched with the characters drawn alike
+// folded to one form in it and in the row's text (ｶﾀﾛｸﾞ finds カタログ, ～
+// finds 〜: text_alike.h), as Find searches.
+struct WinFolExtWrd {
+    FndLikWrd address, subject, body;
+};
+void WinFolExtWrdInt(WinFolExtWrd *words, const char *address, const char *subject, const char *body);
+
 // Hides the rows that fail: a NULL text imposes nothing.  False when the
 // walk was cancelled (the rows not yet tested stay visible).
 Boolean WinFolExtAnd(WindowRef progress, const char *address, const char *subject, const char *body);
 // One row: hides it (sets its hidden bit) at the first test it fails.
-void WinFolExtAnd_core(const char *address, const char *subject, const char *body, WindowRef folder, TocSmr *smr,
-                       PavQdrEmt *element);
+void WinFolExtAnd_core(WinFolExtWrd *words, WindowRef folder, TocSmr *smr, PavQdrEmt *element);
 
 // The body search: remembers the text (no file open yet); whether the stored
-// body of the message holds it, read in chunks of kFolExtBufSiz bytes.
+// body of the message holds the body word, read in chunks of kFolExtBufSiz
+// bytes.
 void WinFolExtBdyInt(WindowRef folder, char *body);
-Boolean WinFolExtBdyMsg(WinFolRfc *fol, const TocSmr *smr);
+Boolean WinFolExtBdyMsg(WinFolRfc *fol, const TocSmr *smr, FndLikWrd *body);
 // Closes the body search's message file.
 void WinFolExtBdyCls(WinFolRfc *fol);
 

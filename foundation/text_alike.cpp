@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "foundation/text_search.h"
 #include "foundation/text_search_scan.h"
 #include "platform/system/japanese_chars.h"
 #include "platform/system/roman_text.h"
@@ -78,11 +79,20 @@ void FndLikPutSjs(UInt32 c, const char *own, size_t n, std::string *out)
 UInt32 FndLikSjsUni(const UInt8 *p, size_t n) { return n == 2 ? JapanesePairUnicode(p[0], p[1]) : JapaneseByteUnicode(p[0]); }
 
 // Folds text[0, n) of Shift_JIS into *out; with `last` false a lead byte or
-// half-width kana at the end is left: answers the bytes taken.
-size_t FndLikSjsRun(const UInt8 *t, size_t n, bool last, std::string *out)
+// half-width kana at the end is left: answers the bytes taken.  With `from`,
+// the offset of the character that gave each byte appended is appended.
+size_t FndLikSjsRun(const UInt8 *t, size_t n, bool last, std::string *out, std::vector<UInt32> *from = nullptr)
 {
-    size_t i = 0;
+    size_t i = 0, given = out->size(), begun = 0;
+    // The bytes appended since the last note came from the character at `begun`.
+    const auto note = [&] {
+        if (from)
+            from->insert(from->end(), out->size() - given, UInt32(begun));
+        given = out->size();
+    };
     while (i < n) {
+        note();
+        begun = i;
         const UInt8 b = t[i];
         if (b < 0x80) {
             *out += char(b);
@@ -91,8 +101,10 @@ size_t FndLikSjsRun(const UInt8 *t, size_t n, bool last, std::string *out)
         }
         size_t len = IsShiftJISLeadByte(b) ? 2 : 1;
         if (i + len > n) {
-            if (!last)
+            if (!last) {
+                note();
                 return i;
+            }
             len = n - i;
         }
         UInt32 c = len == 2 ? FndLikSjsUni(t + i, 2) : JapaneseByteUnicode(b);
@@ -103,8 +115,10 @@ size_t FndLikSjsRun(const UInt8 *t, size_t n, bool last, std::string *out)
         }
         if (FndLikIssHlf(c) && c != 0xFF9E && c != 0xFF9F) {
             // A mark may follow in the next block.
-            if (i + 1 >= n && !last)
+            if (i + 1 >= n && !last) {
+                note();
                 return i;
+            }
             const UInt32 next = i + 1 < n ? JapaneseByteUnicode(t[i + 1]) : 0;
             const UInt32 kana = FndLikUni(c);
             const UInt32 joined = next == 0xFF9E || next == 0xFF9F ? FndLikMrk(kana, FndLikUni(next)) : 0;
@@ -117,6 +131,7 @@ size_t FndLikSjsRun(const UInt8 *t, size_t n, bool last, std::string *out)
         FndLikPutSjs(FndLikUni(c), reinterpret_cast<const char *>(t + i), len, out);
         i += len;
     }
+    note();
     return n;
 }
 
@@ -199,4 +214,59 @@ std::string FndLikSjs(std::string_view sjis)
     out.reserve(sjis.size());
     FndLikSjsRun(reinterpret_cast<const UInt8 *>(sjis.data()), sjis.size(), true, &out);
     return out;
+}
+
+std::string FndLikSjsMap(std::string_view sjis, std::vector<UInt32> *from)
+{
+    std::string out;
+    out.reserve(sjis.size());
+    from->clear();
+    from->reserve(sjis.size() + 1);
+    FndLikSjsRun(reinterpret_cast<const UInt8 *>(sjis.data()), sjis.size(), true, &out, from);
+    from->push_back(UInt32(sjis.size()));
+    return out;
+}
+
+void FndLikWrdInt(FndLikWrd *search, const char *word, bool japaneseWord, bool japaneseText, UInt8 exact)
+{
+    search->word = japaneseWord ? FndLikSjs(word ? word : "") : std::string(word ? word : "");
+    search->exact = exact;
+    search->twoByte = japaneseText;
+    FndLikWrdNew(search);
+}
+
+void FndLikWrdNew(FndLikWrd *search)
+{
+    search->fold = FndLik{};
+    search->matched = 0;
+    search->skipped = 0;
+}
+
+bool FndLikWrdBlk(FndLikWrd *search, const char *block, size_t n, bool last)
+{
+    const auto need = SInt16(search->word.size());
+    if (need == 0)
+        return false;
+    const std::string_view text =
+        search->twoByte ? FndLikBlk(&search->fold, block, n, last, &search->scratch) : std::string_view(block, n);
+    SInt32 remaining = SInt32(text.size());
+    const char *at = text.data();
+    while (remaining > 0) {
+        const SInt32 before = remaining;
+        if (!FndCin(at, search->word.c_str(), &remaining, &search->matched, &search->skipped, search->exact,
+                    search->twoByte))
+            return false;
+        if (search->matched == need)
+            return true;
+        if (remaining >= before)
+            return false;
+        at = text.data() + (text.size() - size_t(remaining));
+    }
+    return false;
+}
+
+bool FndLikWrdHas(FndLikWrd *search, std::string_view text)
+{
+    FndLikWrdNew(search);
+    return FndLikWrdBlk(search, text.data(), text.size(), true);
 }

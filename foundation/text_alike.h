@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/toolbox_types.h"
 
@@ -41,3 +42,35 @@ std::string_view FndLikBlk(FndLik *fold, const char *block, size_t n, bool last,
 
 // A whole Japanese text folded.
 std::string FndLikSjs(std::string_view sjis);
+
+// A whole Japanese text folded, with where each byte of the folded text
+// came from: (*from)[k] is the offset in `sjis` of the character that gave
+// folded byte k, and (*from)[folded size] is sjis.size(), so a match
+// [a, b) of the folded text is the text's [from[a], from[b]).
+std::string FndLikSjsMap(std::string_view sjis, std::vector<UInt32> *from);
+
+// A word searched for in a text fed block by block (text_search.h), the
+// characters drawn alike folded to one form in the word and in the text
+// when they are Japanese.  Make one with FndLikWrdInt and begin each text
+// with FndLikWrdNew.
+struct FndLikWrd {
+    std::string word;  // as searched: folded when Japanese
+    UInt8 exact;       // ASCII case counts
+    bool twoByte;      // the text is Japanese (Shift_JIS)
+    FndLik fold;
+    SInt16 matched;
+    UInt16 skipped;
+    std::string scratch;
+};
+
+// The word (NUL-terminated) for texts of one kind: `japaneseWord` when it
+// is Japanese text, `japaneseText` when the texts are.
+void FndLikWrdInt(FndLikWrd *search, const char *word, bool japaneseWord, bool japaneseText, UInt8 exact);
+// A new text begins (or a block could not be read: the search starts afresh
+// after it).
+void FndLikWrdNew(FndLikWrd *search);
+// The next block of the text; `last` for its last block.  True once the
+// whole word is matched (an empty word matches nothing).
+bool FndLikWrdBlk(FndLikWrd *search, const char *block, size_t n, bool last);
+// Whether the whole text holds the word.
+bool FndLikWrdHas(FndLikWrd *search, std::string_view text);

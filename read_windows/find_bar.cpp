@@ -3,15 +3,19 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "foundation/error_codes.h"
+#include "foundation/text_alike.h"
 #include "foundation/text_search.h"
 #include "foundation/text_utils.h"
 #include "platform/system/script.h"
 #include "platform/events/events.h"
 #include "platform/quickdraw/drawing.h"
+#include "platform/quickdraw/fonts.h"
 #include "platform/quickdraw/geometry.h"
 #include "platform/quickdraw/ports.h"
 #include "platform/quickdraw/text_drawing.h"
@@ -83,29 +87,64 @@ OSErr TsmPost(WEReference field, SInt32, SInt32, SInt32, SInt32, SInt32)
 WEPreUpdateProcPtr tsm_pre = nullptr;
 WEPostUpdateProcPtr tsm_post = nullptr;
 
+// The pane's text, the characters drawn alike folded to one form in its
+// Japanese runs (text_alike.h), and where each byte of it came from (one
+// more offset, the text's length, at the end).
+std::string FoldedPane(WEReference pane, const char *text, SInt32 length, std::vector<UInt32> *from)
+{
+    std::string out;
+    std::vector<UInt32> piece;
+    from->clear();
+    for (SInt32 at = 0; at < length;) {
+        WERunInfo run{};
+        WEGetRunInfo(at, &run, pane);
+        const SInt32 end = std::min(length, std::max(run.runEnd, at + 1));
+        const std::string_view bytes(text + at, size_t(end - at));
+        if (QDFontScript(run.runStyle.tsFont) == smJapanese) {
+            out += FndLikSjsMap(bytes, &piece);
+            piece.pop_back();
+            for (UInt32 k : piece)
+                from->push_back(UInt32(at) + k);
+        } else {
+            out.append(bytes);
+            for (SInt32 k = at; k < end; k++)
+                from->push_back(UInt32(k));
+        }
+        at = end;
+    }
+    from->push_back(UInt32(length));
+    return out;
+}
+
 // Every match of the find text from the pane's start: underlined in the mark
-// colour.  Answers the count.
+// colour.  Answers the count.  Characters drawn alike match each other, as
+// in Find: the find text and the pane's Japanese text are searched folded to
+// one form, and each match marks the characters that gave it.
 SInt32 MarkWord(const WinRedRfc *record, WEReference pane)
 {
     Handle text = WEGetText(pane);
     const SInt32 length = WEGetTextLength(pane);
     if (!text || length <= 0 || record->fnd_len == 0)
         return 0;
-    const SInt16 want = SInt16(record->fnd_len);
+    const std::string word = TxtScpTwoByte() ? FndLikSjs(record->fnd_txt) : std::string(record->fnd_txt);
+    std::vector<UInt32> from;
+    const std::string folded = FoldedPane(pane, *text, length, &from);
+    const auto want = SInt16(word.size());
     TextStyle mark{};
     mark.tsFace = underline;
     mark.tsColor = global_pf2 ? global_pf2->col_viw[kMrkSlt] : kBlack;
+    const auto n = SInt32(folded.size());
     SInt32 hits = 0, at = 0;
-    while (at < length) {
-        SInt32 remaining = length - at;
+    while (at < n) {
+        SInt32 remaining = n - at;
         SInt16 matched = 0;
         UInt16 skipped = 0;
-        const char *found = FndCin(*text + at, record->fnd_txt, &remaining, &matched, &skipped, 0, 1);
+        const char *found = FndCin(folded.data() + at, word.c_str(), &remaining, &matched, &skipped, 0, 1);
         if (!found || matched != want)
             break;
-        const SInt32 start = SInt32(found - *text), end = start + matched + skipped;
+        const SInt32 start = SInt32(found - folded.data()), end = start + matched + skipped;
         hits++;
-        WESetSelection(start, end, pane);
+        WESetSelection(SInt32(from[size_t(start)]), SInt32(from[size_t(end)]), pane);
         // On failure the text stays, only its style is not applied.
         (void)WESetStyle(weDoFace | weDoColor, &mark, pane);
         at = std::max(end, at + 1);

@@ -1,7 +1,8 @@
 // The find bar of a read window: a bar under the toolbar with a label, a
 // one-line field and a hit count.  What the field holds is the window's find
 // text; every occurrence of it in the pane is underlined in a colour of its
-// own (matching ignores ASCII case and never starts inside a two-byte
+// own (matching ignores ASCII case, takes characters drawn alike as one, as
+// Find does: foundation/text_alike.h, and never starts inside a two-byte
 // character) while the selection stays where it is.
 #pragma once
 

@@ -13,7 +13,6 @@
 #include "foundation/mac_roman_text.h"
 #include "foundation/user_text.h"
 #include "foundation/text_alike.h"
-#include "foundation/text_search.h"
 #include "foundation/shift_jis_unicode.h"
 #include "foundation/text_utils.h"
 #include "shell/progress_window.h"
@@ -80,21 +79,9 @@ const char *ThrCmdFndTxtFor(const FndDat *request, SInt16 typedIn, bool japanese
 // its pattern compared with the characters drawn alike folded to one form.
 bool ThrCmdFndHasPat(const char *text, UInt32 length, const char *pattern, UInt8 exact, bool twoByte)
 {
-    std::string foldedText, foldedPattern;
-    if (twoByte) {
-        foldedText = FndLikSjs(std::string_view(text, length));
-        foldedPattern = FndLikSjs(pattern);
-        text = foldedText.data();
-        length = UInt32(foldedText.size());
-        pattern = foldedPattern.c_str();
-    }
-    const auto need = SInt16(std::strlen(pattern));
-    if (need == 0)
-        return true;
-    SInt32 remaining = SInt32(length);
-    SInt16 matched = 0;
-    UInt16 skipped = 0;
-    return length > 0 && FndCin(text, pattern, &remaining, &matched, &skipped, exact, twoByte) && matched == need;
+    FndLikWrd search;
+    FndLikWrdInt(&search, pattern, twoByte, twoByte, exact);
+    return search.word.empty() || FndLikWrdHas(&search, std::string_view(text, length));
 }
 
 bool ThrCmdFndSmr_fail_limit_header(TocSmr *smr, FndDat *request)
@@ -127,18 +114,13 @@ bool ThrCmdFndSmr_fail_one_word(TocSmr *smr, FndDat *request, const char *typed,
 {
     // Japanese text is searched with the characters drawn alike folded to
     // one form, in the word and in each block (text_alike.h).
-    const std::string folded = twoByte ? FndLikSjs(typed) : std::string();
-    const char *word = twoByte ? folded.c_str() : typed;
-    FndLik fold{};
-    std::string scratch;
-    const auto need = SInt16(std::strlen(word));
-    if (need == 0)
+    FndLikWrd search;
+    FndLikWrdInt(&search, typed, twoByte, twoByte, request->exact);
+    if (search.word.empty())
         return false;
     if (!ThrCmdFndSmr_open(smr, request, !request->headers))
         return true;
     UInt32 amount = (request->headers ? smr->head : 0) + (request->bodies ? smr->bd : 0);
-    SInt16 matched = 0;
-    UInt16 skipped = 0;
     while (amount > 0) {
         UInt32 n = amount < kFndBlk ? amount : kFndBlk;
         const OSErr err = PavFioRed(request->fio, &n, request->buffer);
@@ -147,28 +129,14 @@ bool ThrCmdFndSmr_fail_one_word(TocSmr *smr, FndDat *request, const char *typed,
             (void)PavFioFrh(request->fio);  // a read stream: only the read-ahead goes
             n = amount < kFndBlk ? amount : kFndBlk;
             amount -= n;
-            matched = 0;
-            fold = FndLik{};
+            FndLikWrdNew(&search);
             continue;
         }
         if (n == 0)
             break;
         amount -= n;
-        const std::string_view block =
-            twoByte ? FndLikBlk(&fold, request->buffer, n, amount == 0, &scratch) : std::string_view(request->buffer, n);
-        SInt32 remaining = SInt32(block.size());
-        const char *at = block.data();
-        while (remaining > 0) {
-            const SInt32 before = remaining;
-            const char *hit = FndCin(at, word, &remaining, &matched, &skipped, request->exact, twoByte);
-            if (!hit)
-                break;
-            if (matched == need)
-                return false;
-            if (remaining >= before)
-                break;
-            at = block.data() + (block.size() - size_t(remaining));
-        }
+        if (FndLikWrdBlk(&search, request->buffer, n, amount == 0))
+            return false;
     }
     return true;
 }

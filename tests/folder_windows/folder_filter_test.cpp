@@ -35,6 +35,7 @@
 #include "store/tables_of_contents.h"
 #include "store/toc_lookups.h"
 #include "tests/common/hex.h"
+#include "tests/common/iconv_text.h"
 #include "tests/common/required_tools.h"
 #include "tests/common/run_tool.h"
 #include "tests/folder_windows/folder_window_fixture.h"
@@ -328,10 +329,12 @@ TEST_F(FilterTest, DraftsAreSearchedInTheirDocuments)
         const char *subject;
         const char *body;  // NULL: no body element; "missing": no file
     };
+    const std::string kana = test_common::Iconv("ｶﾀﾛｸﾞの件\r", "SHIFT_JIS", "UTF-8");
     const Draft made[] = {{"with the word", "the Secret plan\r"},
                           {"without", "nothing here\r"},
                           {"no body", nullptr},
-                          {"no file", "missing"}};
+                          {"no file", "missing"},
+                          {"half-width kana", kana.c_str()}};
     std::vector<TocSmr *> rows;
     for (const Draft &d : made) {
         TocSmr *smr = FleTocSmrNewWeg(drafts);
@@ -358,9 +361,74 @@ TEST_F(FilterTest, DraftsAreSearchedInTheirDocuments)
     // The word's draft stays, and so do the drafts with nothing to search:
     // no body element, no document file.
     EXPECT_EQ(Kept(w, rows), (std::set<int>{0, 2, 3}));
+    // Characters drawn alike are one: full-width カタログ finds ｶﾀﾛｸﾞ.
+    Reset(w);
+    Filter(w, "", "", "カタログ");
+    EXPECT_EQ(Kept(w, rows), (std::set<int>{2, 3, 4}));
     // The draft files go, so that later tests find the spool as it was.
     for (const TocSmr *smr : rows)
         EXPECT_EQ(FleWegFleDel(smr->secs, smr->dSecs), 0);
+}
+
+// Characters drawn alike keep each other's rows, as Find finds them: typed
+// half-width ｶﾀﾛｸﾞ keeps the rows whose subject or stored body holds カタログ
+// and the reverse, ～ keeps 〜 and — keeps ―; a kana that differs by its
+// mark does not.  The messages made by python3's email package, their
+// bodies in Shift_JIS as the store keeps them.
+TEST_F(FilterTest, CharactersDrawnAlikeKeepEachOthersRows)
+{
+    REQUIRE_TOOL(test_common::kSystemPython);
+    const char *const make =
+        "import sys, email.header\n"
+        "def sjis(c):\n"
+        "    try:\n"
+        "        return c.encode('cp932')\n"
+        "    except UnicodeEncodeError:\n"
+        "        return c.encode('shift_jis')\n"
+        "subject = bytes.fromhex(sys.argv[1]).decode()\n"
+        "body = bytes.fromhex(sys.argv[2]).decode()\n"
+        "sys.stdout.buffer.write(b'From: kana@example.jp\\nSubject: ' +\n"
+        "    email.header.Header(subject, 'utf-8').encode().encode() +\n"
+        "    b'\\nContent-Type: text/plain; charset=Shift_JIS\\nContent-Transfer-Encoding: 8bit\\n\\n' +\n"
+        "    b''.join(sjis(c) for c in body))\n";
+    const struct Letter {
+        const char *subject, *body;
+    } letters[] = {
+        {"カタログ送付", "受付は10〜20時\n"},
+        {"ｶﾀﾛｸﾞ送付", "受付は10～20時 ― 以上\n"},
+        {"ガタログ", "ｶﾀﾛｸﾞ在庫 ― 以上\n"},
+        {"plain", "nothing alike\n"},
+    };
+    std::vector<TocSmr *> rows;
+    for (const Letter &l : letters) {
+        std::string message;
+        int status = -1;
+        ASSERT_TRUE(test_common::RunPython({"-c", make, Hex(l.subject), Hex(l.body)}, "", &message, &status));
+        ASSERT_EQ(status, 0);
+        rows.push_back(Incorporate(message));
+    }
+    WindowRef w = OpenWithBar(Box(kMbxIdnInbox));
+    ASSERT_NE(w, nullptr);
+    const struct Case {
+        const char *subject, *body;  // UTF-8, as typed
+        std::set<int> expected;
+    } cases[] = {
+        {"ｶﾀﾛｸﾞ", "", {0, 1}},
+        {"カタログ送付", "", {0, 1}},
+        {"ガタログ", "", {2}},
+        {"", "ｶﾀﾛｸﾞ", {2}},
+        {"", "カタログ在庫", {2}},
+        {"", "10～20", {0, 1}},
+        {"", "〜20時", {0, 1}},
+        {"", "― 以上", {1, 2}},
+        {"ｶﾀﾛｸﾞ", "—", {1}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.subject) + "|" + c.body);
+        Filter(w, c.subject, "", c.body);
+        EXPECT_EQ(Kept(w, rows), c.expected);
+        Reset(w);
+    }
 }
 
 TEST_F(FilterTest, FieldKeysAndEditCommands)

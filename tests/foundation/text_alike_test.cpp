@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/system/japanese_chars.h"
 #include "tests/common/run_tool.h"
@@ -81,6 +82,48 @@ TEST(TextAlike, BlocksCutAnywhereFoldAsTheWhole)
     std::string scratch;
     const char ascii[] = "plain text";
     EXPECT_EQ(FndLikBlk(&fold, ascii, 10, false, &scratch).data(), ascii);
+}
+
+// Each byte of a folded text names the character it came from, so a match
+// in the folded text marks the characters that gave it.
+TEST(TextAlike, AFoldedTextNamesWhereEachByteCameFrom)
+{
+    const std::string text = Sjs("aｶﾞ１〜b");  // a, ｶ ﾞ, １, 〜, b: offsets 0, 1, 3, 5, 7
+    std::vector<UInt32> from;
+    const std::string folded = FndLikSjsMap(text, &from);
+    EXPECT_EQ(folded, Sjs("aガ1〜b"));
+    EXPECT_EQ(from, (std::vector<UInt32>{0, 1, 1, 3, 5, 5, 7, 8}));
+    EXPECT_EQ(FndLikSjsMap("", &from), "");
+    EXPECT_EQ(from, (std::vector<UInt32>{0}));
+}
+
+// A word searched for block by block finds what the whole text holds,
+// wherever the blocks are cut, in Japanese text folded and in Roman text as
+// it is; an empty word matches nothing.
+TEST(TextAlike, AWordIsFoundInBlocksCutAnywhere)
+{
+    const std::string text = Sjs("品番ｶﾀﾛｸﾞ送付\r\n10～20時");
+    const struct Case {
+        std::string word;
+        bool japanese, found;
+    } cases[] = {
+        {Sjs("カタログ送付"), true, true},
+        {Sjs("ｶﾀﾛｸﾞ"), true, true},
+        {Sjs("10〜20"), true, true},
+        {Sjs("ガタログ"), true, false},
+        {Sjs("ｶﾀﾛｸﾞ"), false, true},   // the same bytes, unfolded
+        {Sjs("カタログ"), false, false},
+        {"", true, false},
+    };
+    for (const Case &c : cases) {
+        for (size_t cut = 0; cut <= text.size(); cut++) {
+            FndLikWrd search;
+            FndLikWrdInt(&search, c.word.c_str(), c.japanese, c.japanese, 0);
+            const bool found = FndLikWrdBlk(&search, text.data(), cut, false) ||
+                               FndLikWrdBlk(&search, text.data() + cut, text.size() - cut, true);
+            EXPECT_EQ(found, c.found) << c.word << " cut at " << cut;
+        }
+    }
 }
 
 // What differs only in width folds as Unicode's compatibility form does.

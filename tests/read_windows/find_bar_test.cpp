@@ -198,7 +198,8 @@ TEST_F(FindBar, NoMatchBeginsInASecondByte)
     std::string expected;
     ASSERT_TRUE(test_common::RunTool(
         {test_common::kSystemPython, "-c",
-         "import sys; t = sys.stdin.buffer.read().decode('shift_jis'); print(t.lower().count('a'))"},
+         "import sys, unicodedata; t = sys.stdin.buffer.read().decode('shift_jis');"
+         " print(unicodedata.normalize('NFKC', t).lower().count('a'))"},
         sjis, &expected));
     const Stored m = Incorporate("From: a@example.org\nSubject: kana\nContent-Type: text/plain; charset=Shift_JIS\n\n" +
                                  sjis);
@@ -206,9 +207,64 @@ TEST_F(FindBar, NoMatchBeginsInASecondByte)
     ASSERT_NE(w, nullptr);
     window_loop::run(10);
     EXPECT_EQ(WinRedRfcGet(w)->hit_cnt, std::stoi(expected));
-    // Marks side by side join ("aaa"): each holds letters only.
-    for (const std::string &s : Marked(w))
+    // Marks side by side join ("aaa"): each holds letters only, the
+    // full-width Ａ (82 60) among them, the letter drawn wide.
+    for (std::string s : Marked(w)) {
+        if (s == "\x82\x60")
+            s = "A";
         EXPECT_EQ(s.find_first_not_of("aA"), std::string::npos) << s;
+    }
+}
+
+// Characters drawn alike mark each other, as Find finds them: typed ～
+// marks 〜, half-width ｶﾀﾛｸﾞ marks カタログ and the reverse, ― marks —; a
+// kana that differs by its mark is not marked.  Japanese set-up, the body
+// in UTF-8 and in ISO-2022-JP (made by iconv).
+TEST_F(FindBar, CharactersDrawnAlikeAreMarked)
+{
+    SetCharset(kPrfChrJpn);
+    SetSystemLanguage(langJapanese);
+    const auto sjis = [](const std::string &utf8) { return test_common::Iconv(utf8, "CP932", "UTF-8"); };
+    const struct Body {
+        const char *charset;
+        std::string text;
+    } bodies[] = {
+        {"UTF-8", "受付は10〜20時\nｶﾀﾛｸﾞ送付 ― カタログ ガタログ\n"},
+        {"ISO-2022-JP", test_common::Iconv("受付は10〜20時\nカタログ送付 ― ガタログ\n", "ISO-2022-JP", "UTF-8")},
+    };
+    for (const Body &b : bodies) {
+        SCOPED_TRACE(b.charset);
+        const bool halfWidth = std::string(b.charset) == "UTF-8";
+        const Stored m = Incorporate(std::string("From: a@example.org\nSubject: kana\nContent-Type: text/plain; charset=") +
+                                     b.charset + "\n\n" + b.text);
+        WindowRef w = Open(m);
+        ASSERT_NE(w, nullptr);
+        window_loop::run(10);
+        WinRedRfc *r = WinRedRfcGet(w);
+        ASSERT_TRUE(Menu(w, kFindCmd));
+        window_loop::run(6);
+        const std::vector<std::string> catalogue =
+            halfWidth ? std::vector<std::string>{sjis("ｶﾀﾛｸﾞ"), sjis("カタログ")} : std::vector<std::string>{sjis("カタログ")};
+        const struct Case {
+            const char *typed;
+            std::vector<std::string> marked;
+        } cases[] = {
+            {"～", {sjis("〜")}},
+            {"10～20", {sjis("10〜20")}},
+            {"ｶﾀﾛｸﾞ", catalogue},
+            {"カタログ", catalogue},
+            {"—", {sjis("―")}},
+            {"ガタログ", {sjis("ガタログ")}},
+        };
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.typed);
+            ASSERT_TRUE(Menu(w, MnuCmdQut(21)));
+            hs::text(c.typed);
+            window_loop::run(10);
+            EXPECT_EQ(r->hit_cnt, SInt32(c.marked.size()));
+            EXPECT_EQ(Marked(w), c.marked);
+        }
+    }
 }
 
 TEST_F(FindBar, APastedTextIsCutAt255BytesBetweenCharacters)
