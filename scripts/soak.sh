@@ -9,8 +9,9 @@
 # or nothing, the store's disk (a tmpfs of its own, when run as root) filled
 # and emptied during a check, and SIGTERM and SIGKILL of the program with a
 # restart.  Between faults and at the end every message the server was given
-# must be on the server or in the store once, every draft delivered once,
-# and the resident memory at the end within 10 % of its value after the
+# must be on the server or in the store once, every draft delivered once
+# (one whose end the silent server never answered kept in Draft as perhaps
+# sent, which the program never sends again by itself), and the resident memory at the end within 10 % of its value after the
 # first minute.  Prints the figures and exits non-zero when a check fails.
 #   scripts/soak.sh [minutes, default 5] [more options of scripts/soak/soak.py,
 #                    e.g. --no-faults for the healthy run]

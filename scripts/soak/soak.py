@@ -25,7 +25,9 @@ far is on the server or in the store.  The account keeps its mail on the
 server (as a new account does), so a loss shows at the end: the server is
 checked until the store holds every message it was given and every draft
 has gone (a message marked received but never filed would never come
-again).  Then the program quits (Command-Q) and
+again), but for the drafts whose end the silent server never answered:
+the program keeps those in Draft as perhaps sent, for the user to send
+again, and tally.py finds them there.  Then the program quits (Command-Q) and
 tally.py compares the store and the server's record with what the run gave;
 the resident memory after the first minute and at the end are compared too.
 
@@ -217,7 +219,10 @@ class Run:
             self.smtp.set(mode)
             met = self.idle(time.time() + 36 * self.a.every, lambda: len(self.smtp.met()) > before)
             self.smtp.set("ok")
-            self.log("  the server %s (%s)" % ("answered %s to: %s" % (mode, self.smtp.met()[-1][1]) if met
+            # Every message answered so: a second send that ended in the
+            # moment before the answer went back to ok is named too.
+            answered = "; ".join(subject for _, subject in self.smtp.met()[before:])
+            self.log("  the server %s (%s)" % ("answered %s to: %s" % (mode, answered) if met
                                                else "had no message to answer", mode))
         elif kind == "disk-full":
             self.after_next_check()
@@ -342,11 +347,14 @@ class Run:
             # The last messages fetched and the last drafts sent: checks
             # until the store holds every message the server was given and
             # every draft has gone (ten minutes at most: a silent server
-            # holds a draft five minutes).
+            # holds a draft five minutes).  A draft whose end the silent
+            # server never answered is not sent again by itself: the program
+            # keeps it in Draft as perhaps sent (tally.py reads it there).
             drain_until = time.time() + 600
             while time.time() < drain_until and (
                     not set(tally.lines(self.ids)) <= tally.stored_ids(self.folder) or
-                    not set(tally.lines(self.sent)) <= set(tally.delivered_subjects(self.smtp.record))):
+                    not set(tally.lines(self.sent)) - {s for m, s in self.smtp.met() if m == "silent"}
+                    <= set(tally.delivered_subjects(self.smtp.record))):
                 self.idle(time.time() + a.every)
             self.ledger("at the end")
             time.sleep(3)
@@ -389,7 +397,7 @@ class Run:
                   % (self.cutter.met["retr"], self.cutter.met["list"]))
             print("soak: the ledger was read %d times between faults" % self.ledgers)
             result = subprocess.run([peers.PYTHON, os.path.join(HERE, "tally.py"), self.ids, self.spool, self.sent,
-                                     self.smtp.record], stdout=subprocess.PIPE, text=True)
+                                     self.smtp.record, self.smtp.faults], stdout=subprocess.PIPE, text=True)
             print(result.stdout, end="", flush=True)
             if result.returncode != 0:
                 self.failures.append("the store or the server's record differ from what the run gave")

@@ -2,13 +2,18 @@
 """The end of a soak run: what the store and the SMTP sink hold, compared
 with what the run gave the server and what it sent.
 
-  tally.py IDS_FILE SPOOL SENT_FILE SINK_RECORD
+  tally.py IDS_FILE SPOOL SENT_FILE SINK_RECORD [SINK_FAULTS]
 
 Every Message-ID of IDS_FILE must be in the store exactly once, read two
 ways: the In mailbox's message file as python3's mailbox module reads it
 (the store ends lines with CR), and its table of contents.  No other
 mailbox may hold one.  Every draft subject of SENT_FILE must have reached
-the sink exactly once.  Prints the figures, one per line, and the problems;
+the sink exactly once, but for a draft whose end the sink never answered
+(SINK_FAULTS, mode "silent"): the program cannot know whether it arrived,
+so it takes it out of the queue and keeps it in the Draft mailbox marked as
+perhaps sent, for the user to send again.  Such a draft is accounted for
+when the Draft table holds it so (unsure, not queued); delivered later, it
+counts as delivered.  Prints the figures, one per line, and the problems;
 exits 1 when there is one.
 """
 import collections
@@ -107,8 +112,34 @@ def midway(ids_file, maildir, folder):
     return twice, lost
 
 
+# The Draft table's marks (store/tables_of_contents.h).
+SMR_UNSURE = 0x100
+SMR_QUEUED = 0x200
+
+
+def silent_subjects(faults):
+    """The subjects whose end the sink never answered (SINK_FAULTS)."""
+    out = set()
+    for line in lines(faults):
+        entry = json.loads(line)
+        if entry.get("mode") == "silent":
+            out.add(entry.get("subject", ""))
+    return out
+
+
+def held_unsure(folder):
+    """The subjects of the Draft table's rows marked unsure and not queued."""
+    try:
+        rows = read_toc(os.path.join(folder, "_Draft.toc"))
+    except FileNotFoundError:
+        return set()
+    return {r["subject"].decode("latin-1") for r in rows
+            if r["flags"] & SMR_UNSURE and not r["flags"] & SMR_QUEUED}
+
+
 def main():
     ids_file, spool, sent_file, record = sys.argv[1:5]
+    faults = sys.argv[5] if len(sys.argv) > 5 else ""
     given = lines(ids_file)
     problems = []
     folder = os.path.join(spool, "Mailbox")
@@ -152,15 +183,21 @@ def main():
         else:
             strays += 1
     twice = sum(n - 1 for n in got.values() if n > 1)
-    missing = [s for s in sent if s not in got]
+    silent = silent_subjects(faults) if faults else set()
+    unsure = held_unsure(folder) if silent else set()
+    kept = [s for s in sent if s not in got and s in silent and s in unsure]
+    missing = [s for s in sent if s not in got and s not in kept]
     print("drafts sent: %d" % len(sent))
     print("drafts delivered: %d" % len(got))
     print("drafts delivered twice: %d" % twice)
+    print("drafts kept unsent after a silent server (in Draft, marked perhaps sent): %d" % len(kept))
     print("drafts lost: %d" % len(missing))
     if twice:
         problems.append("drafts delivered more than once: " + "; ".join(s for s, n in got.items() if n > 1))
     if missing:
-        problems.append("drafts never delivered: " + "; ".join(missing))
+        problems.append("drafts never delivered: " + "; ".join(
+            s + (" (the silent server held it, but Draft does not keep it marked perhaps sent)" if s in silent else "")
+            for s in missing))
     if strays:
         problems.append("%d messages reached the sink that the run never wrote" % strays)
     for p in problems:
