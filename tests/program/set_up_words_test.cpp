@@ -109,7 +109,8 @@ TEST_P(SetUpWords, EveryWordTheWindowsDrawIsOfTheSetUpsLanguage)
     GetIndString(red, SInt16(213 + setUp.base), 4);
     // The label without its colon, which Japanese text draws in a run of
     // its own.
-    const std::string redUtf8 = test_common::Iconv(std::string(reinterpret_cast<const char *>(red + 1), red[0] - 1),
+    const std::string redUtf8 = test_common::Iconv(std::string(reinterpret_cast<const char *>(red + 1),
+                                                               red[0] > 1 ? size_t(red[0] - 1) : 0),
                                                    "UTF-8", setUp.base == 1000 ? "CP932" : "MACINTOSH");
     ASSERT_FALSE(redUtf8.empty()) << "the set-up's picker has its words";
     // The Colours page is the second tab, whose place follows the words of
