@@ -1,9 +1,12 @@
 #include "compose_windows/compose_footer.h"
 
+#include <algorithm>
+
 #include "views/compose_services.h"
 
 #include "compose_windows/compose_controls.h"
 #include "compose_windows/compose_chrome.h"
+#include "platform/menus/menus.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "shell/global_records.h"
 #include "shell/menu_items.h"
@@ -33,11 +36,9 @@ constexpr WrtSizEnt kWrtSiz[] = {{3, 0}, {5, 384}, {6, 500}, {7, 4000}, {8, 5000
 
 bool WinWrtIssJpn() { return global_gen && global_gen->lng_base == 1000; }
 
-// The width of a string of list 131 in the application font at 9 points.
-SInt16 WinWrtStrWidGet(WindowRef window, SInt16 index)
+// The width of a text in the application font at 9 points, the footer's.
+SInt16 WinWrtFotWid(WindowRef window, ConstStr255Param s)
 {
-    Str255 s;
-    WinBasStrGet(s, kWrtStrLst, index);
     GrafPtr saved = nullptr;
     GetPort(&saved);
     SetPortWindowPort(window);
@@ -49,6 +50,29 @@ SInt16 WinWrtStrWidGet(WindowRef window, SInt16 index)
     TextSize(size);
     SetPort(saved);
     return w;
+}
+
+// The width of a string of list 131 in the footer's font.
+SInt16 WinWrtStrWidGet(WindowRef window, SInt16 index)
+{
+    Str255 s;
+    WinBasStrGet(s, kWrtStrLst, index);
+    return WinWrtFotWid(window, s);
+}
+
+// The widest choice of the attachments popup (its enabled items, not its
+// headings and lines) in the footer's font.
+SInt16 WinWrtEncWid(WindowRef window)
+{
+    MenuRef menu = GetMenuHandle(kWrtMnuEnc);
+    SInt16 widest = 0;
+    for (UInt16 i = 1; menu && i <= CountMenuItems(menu); i++) {
+        Str255 item;
+        GetMenuItemText(menu, i, item);
+        if (IsMenuItemEnabled(menu, i) && item[0] && item[1] != '-')
+            widest = std::max(widest, WinWrtFotWid(window, item));
+    }
+    return widest;
 }
 
 ControlRef WinWrtFotCtlGet(WindowRef window, SInt16 index)
@@ -131,7 +155,10 @@ void WinWrtCtlClcFot(Rect *rect, WindowRef window, SInt16 index, SInt16 *proc, S
     const bool jpn = WinWrtIssJpn();
     const SInt16 w = SInt16(WinWrtStrWidGet(window, 17) + 1);
     const SInt16 t = SInt16(WinWrtStrWidGet(window, 19) + (jpn ? 8 : 4));
-    const SInt16 m = jpn ? 130 : 97;
+    // Beside its title the popup takes 44 pixels more than the chosen item
+    // (the gap after the title, the frame and the arrows): room for the
+    // widest choice.
+    const SInt16 m = std::max<SInt16>(jpn ? 130 : 97, SInt16(WinWrtEncWid(window) + 44));
     *value = *minimum = *maximum = 0;
     switch (index) {
     case kWrtCtlChr:

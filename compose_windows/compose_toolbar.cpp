@@ -16,7 +16,6 @@ WinWrtTolFalFnc WinWrtTolFalPrc = nullptr;
 namespace {
 
 constexpr SInt16 kWrtStrLst = 131;
-constexpr SInt16 kWrtStrWid = 20;  // the label that sets the width of labelled buttons
 
 struct WrtTolDef {
     SInt16 icon;
@@ -61,20 +60,22 @@ Boolean WinWrtTolShn(const WinWrtRfc *rfc, SInt16 index)
     }
 }
 
-SInt16 WinWrtTolCnt(const WinWrtRfc *rfc)
+Boolean WinWrtTolTtl(WindowRef window, SInt16 index, Str255 title)
 {
-    SInt16 n = 0;
-    for (SInt16 i = 0; i < kWrtTolCnt; i++)
-        if (i != kWrtBtnFil && WinWrtTolShn(rfc, i))
-            n++;
-    return n;
+    title[0] = 0;
+    const WinWrtRfc *rfc = WinWrtGet(window);
+    if (index < 0 || index >= kWrtTolCnt || index == kWrtBtnFil || !WinWrtTolShn(rfc, index))
+        return false;
+    if (rfc->rfc.toolbarStyle != 0x81)
+        WinBasStrGet(title, kWrtStrLst, SInt16(index + 1));
+    return true;
 }
 
-void WinWrtCtlClcTolInt(WindowRef window, SInt16 *buttonWidth, SInt16 *spareWidth, Boolean *fits)
+void WinWrtCtlClcTolInt(WindowRef window, SInt16 widths[kWrtTolCnt], SInt16 *spareWidth, Boolean *fits)
 {
-    *buttonWidth = *spareWidth = 0;
+    *spareWidth = 0;
     *fits = true;
-    WinCtlTolClc(window, WinWrtTolCnt(WinWrtGet(window)), kWrtStrLst, kWrtStrWid, buttonWidth, spareWidth, fits);
+    WinCtlTolClcTtl(window, 0, kWrtTolCnt - 1, WinWrtTolTtl, widths, spareWidth, fits);
 }
 
 void WinWrtCtlClcTol(WrtTolBtn *out, WindowRef window, SInt16 index, SInt16 x, SInt16 buttonWidth, SInt16 spareWidth,
@@ -119,11 +120,11 @@ void WinWrtCtlClcTol(WrtTolBtn *out, WindowRef window, SInt16 index, SInt16 x, S
 
 void WinWrtCtlClcTolAll(WindowRef window, WrtTolBtn out[kWrtTolCnt])
 {
-    SInt16 b = 0, s = 0, x = 0;
+    SInt16 b[kWrtTolCnt] = {}, s = 0, x = 0;
     Boolean fits = true;
-    WinWrtCtlClcTolInt(window, &b, &s, &fits);
+    WinWrtCtlClcTolInt(window, b, &s, &fits);
     for (SInt16 i = 0; i < kWrtTolCnt; i++) {
-        WinWrtCtlClcTol(&out[i], window, i, x, b, s, fits);
+        WinWrtCtlClcTol(&out[i], window, i, x, b[i], s, fits);
         x = SInt16(x + out[i].advance);
     }
 }

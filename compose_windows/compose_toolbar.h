@@ -11,11 +11,15 @@ using WrtTolBtn = CtlTolBtn;
 
 // Whether the window shows button `index` at all.
 Boolean WinWrtTolShn(const WinWrtRfc *rfc, SInt16 index);
-// How many buttons take a button's width or more.
-SInt16 WinWrtTolCnt(const WinWrtRfc *rfc);
-// Button and spare widths from the shell's fitting, and whether they fit.
-void WinWrtCtlClcTolInt(WindowRef window, SInt16 *buttonWidth, SInt16 *spareWidth, Boolean *fits);
-// Button `index` at the running x.
+// The title of button `index` (none for icons alone); false for a button
+// the window does not show and for the filler.
+Boolean WinWrtTolTtl(WindowRef window, SInt16 index, Str255 title);
+// Each button's width (by index, each as wide as its own title asks; 0 for
+// those not shown), the spare width and whether they fit, from the shell's
+// fitting.
+void WinWrtCtlClcTolInt(WindowRef window, SInt16 widths[12], SInt16 *spareWidth, Boolean *fits);
+// Button `index` at the running x, `buttonWidth` wide (the last one shown
+// stretched to the spare width's edge).
 void WinWrtCtlClcTol(WrtTolBtn *out, WindowRef window, SInt16 index, SInt16 x, SInt16 buttonWidth, SInt16 spareWidth,
                      Boolean fits);
 // Every button in order, as WinWrtCtlClcTol places them.

@@ -136,23 +136,15 @@ Boolean WinFolTolShn(WindowRef window, SInt16 id)
 
 void WinFolCtlClcTolInt(WindowRef window, SInt16 widths[kFolCtlCnt], SInt16 *spareWidth, Boolean *fits)
 {
-    // Each button shown as wide as its own title asks.
-    SInt16 ids[kFolCtlCnt], wanted[kFolCtlCnt], given[kFolCtlCnt];
-    SInt16 count = 0;
-    for (SInt16 id = kFolCtlNew; id <= kFolCtlJst; id++) {
-        widths[id] = 0;
-        if (!WinFolTolShn(window, id))
-            continue;
-        Str255 title;
-        WinFolTolTtl(window, id, title);
-        ids[count] = id;
-        wanted[count++] = WinCtlTolTtlWid(window, title);
-    }
-    *spareWidth = 0;
-    *fits = false;
-    WinCtlTolClcOwn(window, count, wanted, given, spareWidth, fits);
-    for (SInt16 i = 0; i < count; i++)
-        widths[ids[i]] = given[i];
+    WinCtlTolClcTtl(
+        window, kFolCtlNew, kFolCtlJst,
+        [](WindowRef w, SInt16 id, Str255 title) {
+            if (!WinFolTolShn(w, id))
+                return Boolean(false);
+            WinFolTolTtl(w, id, title);
+            return Boolean(true);
+        },
+        widths, spareWidth, fits);
 }
 
 void WinFolCtlClcTol(Rect *rect, WindowRef window, SInt16 id, SInt16 x, SInt16 *width, UInt16 *contents,

@@ -1,6 +1,7 @@
 #include "read_windows/read_controls.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "foundation/error_codes.h"
 #include "platform/events/events.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr SInt16 kRedStrWid = 16;  // the label that sizes labelled buttons
 constexpr SInt16 kRedSwsIcn = 217;
 constexpr UInt16 kRedSwsCts = 258;
 constexpr SInt16 kRedPchHgt = 18;
@@ -142,11 +142,32 @@ ControlRef RootOf(WindowRef window)
 
 }  // namespace
 
-void WinRedCtlClcTolInt(WindowRef window, SInt16 *buttonWidth, SInt16 *spareWidth, Boolean *fits)
+Boolean WinRedTolTtl(WindowRef window, SInt16 id, Str255 title)
 {
-    *buttonWidth = *spareWidth = 0;
+    title[0] = 0;
+    if (id < kRedBtnNew || id > kRedBtnNxt || id == kRedBtnPlc)
+        return false;
+    const WinRedRfc *record = WinRedRfcGet(window);
+    const UInt8 style = record ? record->rfc.toolbarStyle : 0;
+    if (WinBasAqa() && !(style & 0x02))
+        return true;  // icons alone
+    WinBasStrGet(title, kRedStrLst, id);
+    // The stepping pair's places show the page keys too: the wider title.
+    const SInt16 page = id == kRedBtnPrv ? kRedBtnPgu : id == kRedBtnNxt ? kRedBtnPgd : 0;
+    if (page) {
+        Str255 other;
+        WinBasStrGet(other, kRedStrLst, page);
+        if (WinCtlTolTtlWid(window, other) > WinCtlTolTtlWid(window, title))
+            std::memcpy(title, other, size_t(other[0]) + 1);
+    }
+    return true;
+}
+
+void WinRedCtlClcTolInt(WindowRef window, SInt16 widths[kRedTolCnt], SInt16 *spareWidth, Boolean *fits)
+{
+    widths[0] = *spareWidth = 0;
     *fits = true;
-    WinCtlTolClc(window, 10, kRedStrLst, kRedStrWid, buttonWidth, spareWidth, fits);
+    WinCtlTolClcTtl(window, kRedBtnNew, kRedBtnNxt, WinRedTolTtl, widths, spareWidth, fits);
 }
 
 void WinRedCtlClcTol(CtlTolBtn *out, WindowRef window, SInt16 id, SInt16 x, SInt16 buttonWidth, SInt16 spareWidth,
@@ -176,12 +197,12 @@ void WinRedCtlClcTol(CtlTolBtn *out, WindowRef window, SInt16 id, SInt16 x, SInt
 
 void WinRedCtlClcTolAll(WindowRef window, CtlTolBtn out[kRedTolCnt])
 {
-    SInt16 b = 0, s = 0, x = 0;
+    SInt16 b[kRedTolCnt], s = 0, x = 0;
     Boolean fits = true;
-    WinRedCtlClcTolInt(window, &b, &s, &fits);
+    WinRedCtlClcTolInt(window, b, &s, &fits);
     out[0] = CtlTolBtn{};
     for (SInt16 id = kRedBtnNew; id <= kRedBtnNxt; id++) {
-        WinRedCtlClcTol(&out[id], window, id, x, b, s, fits);
+        WinRedCtlClcTol(&out[id], window, id, x, b[id], s, fits);
         x = SInt16(x + out[id].advance);
     }
 }

@@ -32,10 +32,15 @@ constexpr SInt16 kRedHilOff = 254;
 constexpr SInt16 kRedHilIna = 255;
 constexpr SInt16 kRedStrLst = 130;
 
-// Button width, spare width and whether labels fit, from the shell's
-// fitting of ten buttons.
-void WinRedCtlClcTolInt(WindowRef window, SInt16 *buttonWidth, SInt16 *spareWidth, Boolean *fits);
-// Button `id` (1 to 11) at the running x.
+// The title that sizes toolbar button `id` (1 to 11; the stepping pair's
+// the wider of theirs and the page keys' that share their places, none
+// for icons alone); false for the placard, which is no button.
+Boolean WinRedTolTtl(WindowRef window, SInt16 id, Str255 title);
+// Each button's width (by id, each as wide as its own title asks), the
+// spare width and whether labels fit, from the shell's fitting of the ten.
+void WinRedCtlClcTolInt(WindowRef window, SInt16 widths[kRedTolCnt], SInt16 *spareWidth, Boolean *fits);
+// Button `id` (1 to 11) at the running x, `buttonWidth` wide (the stretched
+// next button to the spare width's edge).
 void WinRedCtlClcTol(CtlTolBtn *out, WindowRef window, SInt16 id, SInt16 x, SInt16 buttonWidth, SInt16 spareWidth,
                      Boolean fits);
 // Buttons 1 to 11 in their places (out[0] is left empty).

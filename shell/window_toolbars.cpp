@@ -50,37 +50,15 @@ SInt16 WinCtlTolTtlWid(WindowRef window, ConstStr255Param label)
     return SInt16(button);
 }
 
-void WinCtlTolClc(WindowRef window, SInt16 count, SInt16 listId, SInt16 index, SInt16 *buttonWidth, SInt16 *spareWidth,
-                  Boolean *fits)
-{
-    const WinRfc *rfc = WinRfcGet(window);
-    if (!rfc || rfc->bare || count <= 0 || !buttonWidth || !spareWidth || !fits)
-        return;
-    Rect port;
-    GetWindowPortBounds(window, &port);
-    SInt32 width = port.right - port.left;
-    Str255 label;
-    StrGetIdx(label, listId, index);
-    SInt32 button = WinCtlTolTtlWid(window, label);
-    *buttonWidth = SInt16(button);
-    *spareWidth = SInt16(button);
-    SInt32 needed = button * count;
-    if (needed <= width) {
-        *spareWidth = SInt16(width - needed);
-        *fits = true;
-        return;
-    }
-    *spareWidth = 0;
-    *buttonWidth = SInt16(width / count);
-    *fits = width > 0 && double(needed) / double(width) <= 1.05;
-}
+namespace {
 
+// Fits `count` buttons of their own widths (`wanted`) into the window's
+// width: each gets what it wants and the rest is spare; when they need more
+// than the width, each gets its share of it, nothing is spare, and `fits`
+// says whether they need at most 5% more than there is.
 void WinCtlTolClcOwn(WindowRef window, SInt16 count, const SInt16 *wanted, SInt16 *widths, SInt16 *spareWidth,
                      Boolean *fits)
 {
-    const WinRfc *rfc = WinRfcGet(window);
-    if (!rfc || rfc->bare || count <= 0 || !wanted || !widths || !spareWidth || !fits)
-        return;
     Rect port;
     GetWindowPortBounds(window, &port);
     const SInt32 width = port.right - port.left;
@@ -99,6 +77,35 @@ void WinCtlTolClcOwn(WindowRef window, SInt16 count, const SInt16 *wanted, SInt1
         widths[i] = SInt16(needed > 0 ? SInt32(wanted[i]) * width / needed : 0);
     *spareWidth = 0;
     *fits = width > 0 && double(needed) / double(width) <= 1.05;
+}
+
+}  // namespace
+
+void WinCtlTolClcTtl(WindowRef window, SInt16 first, SInt16 last, WinCtlTolTtlFnc title, SInt16 *widths,
+                     SInt16 *spareWidth, Boolean *fits)
+{
+    const WinRfc *rfc = WinRfcGet(window);
+    if (!rfc || rfc->bare || !title || !widths || !spareWidth || !fits || first < 0 || last < first ||
+        last - first >= kWinTolMax)
+        return;
+    SInt16 ids[kWinTolMax], wanted[kWinTolMax], given[kWinTolMax];
+    SInt16 count = 0;
+    for (SInt16 id = first; id <= last; id++) {
+        widths[id] = 0;
+        Str255 label;
+        label[0] = 0;
+        if (!title(window, id, label))
+            continue;
+        ids[count] = id;
+        wanted[count++] = WinCtlTolTtlWid(window, label);
+    }
+    *spareWidth = 0;
+    *fits = false;
+    if (count == 0)
+        return;
+    WinCtlTolClcOwn(window, count, wanted, given, spareWidth, fits);
+    for (SInt16 i = 0; i < count; i++)
+        widths[ids[i]] = given[i];
 }
 
 void WinAqaBtnRct(Rect *rect)

@@ -903,8 +903,13 @@ SInt16 ControlPopupShortfall(ControlRef c)
     if (!c || !c->owner || c->kind != ControlKind::popupButton || !c->menu)
         return 0;
     CRPortScope scope(c);
+    // Only an item that can be chosen is ever shown: not a heading
+    // (disabled) nor a line.
     SInt16 widest = 0;
-    for (SInt16 i = 1; i <= CountMenuItems(c->menu); i++)
-        widest = std::max(widest, textWidth(menuItemText(c->menu, i)));
+    for (SInt16 i = 1; i <= CountMenuItems(c->menu); i++) {
+        const std::string text = menuItemText(c->menu, i);
+        if (IsMenuItemEnabled(c->menu, MenuItemIndex(i)) && text != "-")
+            widest = std::max(widest, textWidth(text));
+    }
     return SInt16(std::max(0, widest - popupItemRoom(c)));
 }

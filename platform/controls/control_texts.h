@@ -23,6 +23,7 @@ struct ControlTextCut {
 std::vector<ControlTextCut> ControlTextsCut(ControlRef control);
 
 // How much wider a popup must be to show each item of its menu whole when
-// chosen, measured as it draws the chosen item; 0 when every item fits, and
-// for the other kinds.
+// chosen (the enabled items that are not lines: a heading is never chosen),
+// measured as it draws the chosen item; 0 when every item fits, and for the
+// other kinds.
 SInt16 ControlPopupShortfall(ControlRef control);

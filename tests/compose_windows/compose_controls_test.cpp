@@ -4,6 +4,7 @@
 // encoding actions, and clicks reaching every button's action.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "compose_windows/compose_sending.h"
 #include "compose_windows/compose_toolbar.h"
 #include "compose_windows/compose_window.h"
+#include "platform/controls/control_texts.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/system/bits.h"
 #include "shell/global_records.h"
@@ -24,7 +26,9 @@
 #include "shell/menu_adjust.h"
 #include "shell/menu_commands.h"
 #include "shell/modal_dialogs.h"
+#include "shell/toolbox_wrappers.h"
 #include "shell/window_globals.h"
+#include "shell/window_positions.h"
 #include "shell/window_toolbars.h"
 #include "store/signatures.h"
 #include "store/templates.h"
@@ -53,6 +57,22 @@ SInt16 LabelWidth(WindowRef w, SInt16 index)
     Str255 s;
     WinBasStrGet(s, 131, index);
     return StringWidth(s);
+}
+
+// The widest choice of the attachments popup (AppleDouble, BinHex 4.0,
+// Base64: not its headings) in the footer's font.
+SInt16 WidestEncoding(WindowRef w)
+{
+    SetPortWindowPort(w);
+    TextFont(applFont);
+    TextSize(9);
+    SInt16 widest = 0;
+    for (SInt16 item : {2, 3, 6}) {
+        Str255 s;
+        StrGetIdx(s, SInt16(908), item);
+        widest = std::max(widest, StringWidth(s));
+    }
+    return widest;
 }
 
 }  // namespace
@@ -142,15 +162,31 @@ TEST_F(ComposeControls, TheToolbarShowsTheButtonsOfTheWindowsKind)
         GetWindowPortBounds(w, &port);
         const SInt16 height = SInt16(rfc->rfc.toolbarHeight);
         ASSERT_GT(height, 0);
-        SInt16 b = 0, s = 0;
-        Boolean fits = false;
-        WinCtlTolClc(w, SInt16(c.shown.size()), 131, 20, &b, &s, &fits);
-        if (c.style == 0x81) {
-            EXPECT_EQ(b, 38);
+        // Each shown button as wide as its own title asks, the rest spare;
+        // in a window too narrow for them, each its share of the width.
+        SInt16 b[kWrtTolCnt] = {}, s = 0;
+        SInt32 needed = 0;
+        for (int i : c.shown) {
+            Str255 t;
+            t[0] = 0;
+            if (c.style != 0x81)
+                WinBasStrGet(t, 131, SInt16(i + 1));
+            b[i] = WinCtlTolTtlWid(w, t);
+            needed += b[i];
+            if (c.style == 0x81) {
+                EXPECT_EQ(b[i], 38);
+            }
+            if (c.style == 0x83) {
+                EXPECT_GE(b[i], 48);
+            }
         }
-        if (c.style == 0x83 && fits) {
-            EXPECT_EQ(b, 48);
-        }
+        const SInt32 room = port.right - port.left;
+        if (needed <= room)
+            s = SInt16(room - needed);
+        else
+            for (int i : c.shown)
+                b[i] = SInt16(SInt32(b[i]) * room / needed);
+        const Boolean fits = needed <= room || double(needed) / double(room) <= 1.05;
         const UInt16 look = c.style == 0x82 ? 280 : c.style == 0x83 && fits ? 282 : 258;
         SInt16 x = 0;
         for (int i = 0; i < kWrtTolCnt; i++) {
@@ -169,7 +205,7 @@ TEST_F(ComposeControls, TheToolbarShowsTheButtonsOfTheWindowsKind)
                 continue;
             }
             const bool shown = std::find(c.shown.begin(), c.shown.end(), i) != c.shown.end();
-            const SInt16 width = !shown ? 0 : i == c.stretched ? SInt16(port.right - s - x) : b;
+            const SInt16 width = !shown ? 0 : i == c.stretched ? SInt16(port.right - s - x) : b[i];
             EXPECT_EQ(r.left, x);
             EXPECT_EQ(r.right - r.left, width);
             EXPECT_EQ(r.top, 0);
@@ -196,6 +232,55 @@ TEST_F(ComposeControls, TheToolbarShowsTheButtonsOfTheWindowsKind)
             WinWrtCls_fre(w);
         WinWrtCls(w);
     }
+}
+
+// A draft of the first size a compose window has (80 characters of its
+// font) shows icons and text, as Preferences says, in German as in English:
+// each button as wide as its own title, every title whole under its icon;
+// and its footer's attachments popup shows each choice whole.
+TEST_F(ComposeControls, GermanTitlesFitTheirButtonsAtTheFirstSize)
+{
+    for (UInt16 base : {UInt16(2000), UInt16(0)})
+        for (UInt8 layout : {UInt8(0), UInt8(2)}) {
+            SCOPED_TRACE(std::to_string(base) + " layout " + std::to_string(layout));
+            global_gen->lng_base = base;
+            global_prf->tbr_style = 0x83;
+            global_prf->cmp_tbr_layout = layout;
+            BitSet(global_prf->bits_b, kPrfB_CmpBtn);  // the spelling button too
+            WinPosRst();  // the first size, whatever another test left
+            WindowRef w = Draft();
+            ASSERT_NE(w, nullptr);
+            WinWrtRfc *rfc = WinWrtGet(w);
+            SetPortWindowPort(w);
+            TextFont(applFont);
+            TextSize(9);
+            int titles = 0;
+            for (SInt16 i = 0; i < kWrtTolCnt; i++) {
+                ControlRef ctl = rfc->ctl[i];
+                if (i == kWrtBtnFil || !WinWrtTolShn(rfc, i))
+                    continue;
+                Str255 title;
+                GetControlTitle(ctl, title);
+                ASSERT_GT(title[0], 0) << i;
+                titles++;
+                const std::string name(reinterpret_cast<const char *>(title + 1), title[0]);
+                const Rect b = Bounds(ctl);
+                EXPECT_LE(StringWidth(title) + 4, b.right - b.left) << name;
+                const UInt16 flags = PavCtlErfGet(ctl)->flags;
+                EXPECT_TRUE((flags & kPavFlgTtl) && (flags & kPavFlgTtlBlw)) << name << " shows its icon alone";
+            }
+            EXPECT_GE(titles, 7);
+            ControlRef encoding = rfc->ctl[kWrtCtlEnc];
+            ASSERT_NE(encoding, nullptr);
+            EXPECT_EQ(ControlPopupShortfall(encoding), 0) << "the attachments popup cuts a choice";
+            for (const ControlTextCut &cut : ControlTextsCut(encoding))
+                ADD_FAILURE() << "the attachments popup cuts \"" << cut.text << "\": it needs " << cut.width
+                              << " pixels, has " << cut.room;
+            rfc->clsNoAsk = 1;
+            if (rfc->newDoc)
+                WinWrtCls_fre(w);
+            WinWrtCls(w);
+        }
 }
 
 // A toolbar button that cannot be made stops the making of the window: error
@@ -248,8 +333,9 @@ TEST_F(ComposeControls, AWiderWindowPlacesTheButtonsAgain)
 }
 
 // The six footer controls at their places under the English and the
-// Japanese resource base, the popup's width following its title there, and
-// all of it below the window while the footer is hidden.
+// Japanese resource base, the popup's width following its title there and
+// its widest choice (97 or 130 pixels beside the title at least), and all
+// of it below the window while the footer is hidden.
 TEST_F(ComposeControls, TheFooterControlsSitAtTheirPlacesUnderBothResourceBases)
 {
     struct Case {
@@ -274,13 +360,14 @@ TEST_F(ComposeControls, TheFooterControlsSitAtTheirPlacesUnderBothResourceBases)
         const SInt16 down = c.hidden ? 22 : 0;
         const Rect f{SInt16(port.bottom - 22 + down), -1, SInt16(port.bottom + 1 + down), SInt16(port.right - 14)};
         const SInt16 w17 = SInt16(LabelWidth(w, 17) + 1), t = SInt16(LabelWidth(w, 19) + c.pad);
+        const SInt16 m = std::max<SInt16>(c.m, SInt16(WidestEncoding(w) + 44));
         const Rect want[6] = {
             f,
             {SInt16(f.top + 3), SInt16(f.left + 3), SInt16(f.bottom - 3), SInt16(f.left + 34)},
             {SInt16(f.top + 3), SInt16(f.left + 38), SInt16(f.bottom - 3), SInt16(f.left + 58)},
             {SInt16(f.top + 5), SInt16(f.left + 62), SInt16(f.bottom - 3), SInt16(f.left + 62 + w17)},
             {SInt16(f.top + 5), SInt16(f.left + 62 + w17), SInt16(f.bottom - 3), SInt16(f.left + 127 + w17)},
-            {SInt16(f.top + 3), SInt16(f.right - c.m - t), SInt16(f.bottom - 3), SInt16(f.right - 4)},
+            {SInt16(f.top + 3), SInt16(f.right - m - t), SInt16(f.bottom - 3), SInt16(f.right - 4)},
         };
         for (int i = 0; i < 6; i++) {
             SCOPED_TRACE(12 + i);

@@ -3,6 +3,7 @@
 // enable bytes, and the buttons' actions clicked as a user clicks them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "shell/scroll_values.h"
 #include "shell/window_globals.h"
 #include "shell/window_hooks.h"
+#include "shell/window_positions.h"
 #include "store/mailboxes.h"
 #include "store/store_reports.h"
 #include "store/toc_lookups.h"
@@ -70,7 +72,8 @@ std::string RectText(const Rect &r)
 }
 
 // Buttons 1 to 11 left to right with the placard over the spare width, for
-// icons (38), Aqua (48) and the widths where they squeeze.
+// icons (38), Aqua (each its label's width, at least 48) and the widths
+// where they squeeze.
 TEST_F(ReadChrome, ToolbarRectanglesByStyleAndWidth)
 {
     Stored m = Incorporate(kNote);
@@ -87,14 +90,16 @@ TEST_F(ReadChrome, ToolbarRectanglesByStyleAndWidth)
                      "304-342", "342-380"}, 258},
         {0x81, 300, {"0-30", "30-60", "60-90", "90-120", "120-150", "300-300", "150-180", "180-210", "210-240",
                      "240-270", "270-300"}, 258},
-        {0x83, 600, {"0-48", "48-96", "96-144", "144-192", "192-240", "480-600", "240-288", "288-336", "336-384",
-                     "384-432", "432-480"}, 282},
-        // Squeezed by 4 %: labels still fit.
-        {0x83, 460, {"0-46", "46-92", "92-138", "138-184", "184-230", "460-460", "230-276", "276-322", "322-368",
-                     "368-414", "414-460"}, 282},
+        // Each as wide as its label asks, at least the icon's 48 ("Template"
+        // asks 52).
+        {0x83, 600, {"0-48", "48-100", "100-148", "148-196", "196-244", "484-600", "244-292", "292-340", "340-388",
+                     "388-436", "436-484"}, 282},
+        // Squeezed by 3 %: labels still fit.
+        {0x83, 470, {"0-46", "46-96", "96-142", "142-188", "188-234", "470-470", "234-280", "280-326", "326-372",
+                     "372-418", "418-470"}, 282},
         // Squeezed by more than 5 %: icons alone.
-        {0x83, 400, {"0-40", "40-80", "80-120", "120-160", "160-200", "400-400", "200-240", "240-280", "280-320",
-                     "320-360", "360-400"}, 258},
+        {0x83, 400, {"0-39", "39-81", "81-120", "120-159", "159-198", "400-400", "198-237", "237-276", "276-315",
+                     "315-354", "354-400"}, 258},
     };
     for (const Case &c : cases) {
         WindowRef w = OpenStyled(m, c.style, c.width);
@@ -122,28 +127,44 @@ TEST_F(ReadChrome, ToolbarRectanglesByStyleAndWidth)
     }
 }
 
-// Labels alone: the buttons are as wide as the sample label and 10.
-TEST_F(ReadChrome, LabelledButtonsTakeTheSampleLabelsWidth)
+// Labels alone: each button as wide as its own label and 10 (the stepping
+// pair as the wider of theirs and the page keys'), or its share of a window
+// too narrow for them all.
+TEST_F(ReadChrome, LabelledButtonsTakeTheirOwnLabelsWidths)
 {
     Stored m = Incorporate(kNote);
     for (SInt16 width : {420, 600, 900}) {
         WindowRef w = OpenStyled(m, 0x82, width);
         ASSERT_NE(w, nullptr);
         WinRedRfc *r = WinRedRfcGet(w);
-        SInt16 bw = 0, spare = 0;
-        Boolean fits = false;
-        WinRedCtlClcTolInt(w, &bw, &spare, &fits);
-        Str255 sample;
-        WinBasStrGet(sample, kRedStrLst, 16);
         SetPortWindowPort(w);
         TextFont(applFont);
         TextSize(9);
-        const SInt16 natural = SInt16(StringWidth(sample) + 10);
-        if (natural * 10 <= width)
-            EXPECT_EQ(bw, natural);
-        else
-            EXPECT_EQ(bw, width / 10);
-        EXPECT_EQ(Bounds(r->ctl[kRedBtnNxt]).right, width - spare);
+        auto natural = [](SInt16 item) {
+            Str255 label;
+            WinBasStrGet(label, kRedStrLst, item);
+            return SInt16(StringWidth(label) + 10);
+        };
+        SInt16 own[kRedTolCnt] = {};
+        SInt32 needed = 0;
+        for (SInt16 id = kRedBtnNew; id <= kRedBtnNxt; id++) {
+            if (id == kRedBtnPlc)
+                continue;
+            own[id] = id == kRedBtnPrv   ? std::max(natural(id), natural(kRedBtnPgu))
+                      : id == kRedBtnNxt ? std::max(natural(id), natural(kRedBtnPgd))
+                                         : natural(id);
+            needed += own[id];
+        }
+        ASSERT_NE(own[kRedBtnNew], own[kRedBtnPrv]) << "labels of different widths";
+        for (SInt16 id = kRedBtnNew; id < kRedBtnNxt; id++) {
+            const SInt16 want = needed <= width ? own[id] : SInt16(SInt32(own[id]) * width / needed);
+            const SInt16 spare = SInt16(std::max<SInt32>(0, width - needed));
+            EXPECT_EQ(Bounds(r->ctl[id]).right - Bounds(r->ctl[id]).left, id == kRedBtnPlc ? spare : want)
+                << width << " button " << id;
+        }
+        // The next button reaches the placard (the spare width at the right).
+        EXPECT_EQ(Bounds(r->ctl[kRedBtnNxt]).right, Bounds(r->ctl[kRedBtnPlc]).left);
+        EXPECT_EQ(Bounds(r->ctl[kRedBtnPlc]).right, width);
         EXPECT_EQ(PavCtlErfGet(r->ctl[kRedBtnRpl])->flags, 280);
         char name[64];
         std::snprintf(name, sizeof name, "read_toolbar_82_%d", width);
@@ -153,35 +174,47 @@ TEST_F(ReadChrome, LabelledButtonsTakeTheSampleLabelsWidth)
 }
 
 // In the German set-up the Aqua buttons' labels under their icons are drawn
-// whole: every button is as wide as its label and more ("Weiterleiten",
-// "Papierkorb"), where the window has the room.
+// whole and shown, as Preferences says (icons and text): every button is as
+// wide as its own label and more ("Weiterleiten", "Papierkorb"), in a window
+// of the first size a read window has (80 characters of its font) as in a
+// wide one.  English beside it.
 TEST_F(ReadChrome, GermanLabelsFitTheirAquaButtons)
 {
     Stored m = Incorporate(kNote);
     const UInt16 was = global_gen->lng_base;
-    global_gen->lng_base = 2000;
-    WindowRef w = OpenStyled(m, 0x83, 900);
-    ASSERT_NE(w, nullptr);
-    WinRedRfc *r = WinRedRfcGet(w);
-    SetPortWindowPort(w);
-    TextFont(applFont);
-    TextSize(9);
-    int labels = 0;
-    for (SInt16 id = kRedBtnNew; id <= kRedBtnNxt; id++) {
-        if (id == kRedBtnPlc)
-            continue;
-        Str255 title;
-        GetControlTitle(r->ctl[id], title);
-        if (!title[0])
-            continue;
-        labels++;
-        const Rect b = Bounds(r->ctl[id]);
-        EXPECT_LE(StringWidth(title) + 4, b.right - b.left)
-            << std::string(reinterpret_cast<const char *>(title + 1), title[0]);
-    }
-    EXPECT_GE(labels, 8);
-    window_loop::screenshot("read_toolbar_german");
-    WinRedCls(w);
+    for (UInt16 base : {UInt16(2000), UInt16(0)})
+        for (SInt16 width : {SInt16(0), SInt16(900)}) {
+            SCOPED_TRACE(std::to_string(base) + " " + std::to_string(width));
+            global_gen->lng_base = base;
+            WinBasPrf().tbr_style = 0x83;
+            WinPosRst();  // the first size, whatever another test left
+            WindowRef w = width ? OpenSized(m, width, 420) : Open(m);
+            ASSERT_NE(w, nullptr);
+            window_loop::run(4);
+            WinRedRfc *r = WinRedRfcGet(w);
+            SetPortWindowPort(w);
+            TextFont(applFont);
+            TextSize(9);
+            int labels = 0;
+            for (SInt16 id = kRedBtnNew; id <= kRedBtnNxt; id++) {
+                if (id == kRedBtnPlc)
+                    continue;
+                Str255 title;
+                GetControlTitle(r->ctl[id], title);
+                if (!title[0])
+                    continue;
+                labels++;
+                const std::string name(reinterpret_cast<const char *>(title + 1), title[0]);
+                const Rect b = Bounds(r->ctl[id]);
+                EXPECT_LE(StringWidth(title) + 4, b.right - b.left) << name;
+                const UInt16 flags = PavCtlErfGet(r->ctl[id])->flags;
+                EXPECT_TRUE((flags & kPavFlgTtl) && (flags & kPavFlgTtlBlw)) << name << " shows its icon alone";
+            }
+            EXPECT_GE(labels, 8);
+            if (!width && base == 2000)
+                window_loop::screenshot("read_toolbar_german");
+            WinRedCls(w);
+        }
     global_gen->lng_base = was;
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "platform/quickdraw/quickdraw.h"
@@ -330,6 +331,25 @@ TEST_F(WindowBase, ModifiedMark)
 
 namespace {
 
+// The toolbar titles of the tests below: buttons 0 to 9 all titled with
+// `sSame` (a string list item), or each with its own of `sOwn`.
+std::pair<SInt16, SInt16> sSame{130, 3};
+std::vector<std::pair<SInt16, SInt16>> sOwn;
+
+Boolean SameTitle(WindowRef, SInt16, Str255 title)
+{
+    StrGetIdx(title, sSame.first, sSame.second);
+    return true;
+}
+
+Boolean OwnTitle(WindowRef, SInt16 id, Str255 title)
+{
+    if (size_t(id) >= sOwn.size() || sOwn[size_t(id)].first == 0)
+        return false;
+    StrGetIdx(title, sOwn[size_t(id)].first, sOwn[size_t(id)].second);
+    return true;
+}
+
 TEST_F(WindowBase, ToolbarButtonsFitTheWindow)
 {
     struct Case {
@@ -344,15 +364,17 @@ TEST_F(WindowBase, ToolbarButtonsFitTheWindow)
         {0x83, 450, 10, 45, 0, false},   // 480 / 450: 6.7% short
         {0x81, 380, 10, 38, 0, true},    // icons exactly fill it
     };
+    sSame = {130, 3};  // "Reply": narrower than the icon
     for (const Case &c : cases) {
         global_prf->tbr_style = c.style;
         void *rfc = WinRfcNew(kWinKndRed, sizeof(WinRfc), 0);
         Rect r{100, 100, 300, SInt16(100 + c.width)};
         WindowRef w = WinNewWin(&r, kTitle, kWindowDocumentProc, nullptr, false, rfc);
-        SInt16 button = 0, spare = 0;
+        SInt16 widths[kWinTolMax] = {}, spare = -1;
         Boolean fits = false;
-        WinCtlTolClc(w, c.count, 130, 3, &button, &spare, &fits);  // "Reply": narrower than the icon
-        EXPECT_EQ(button, c.button) << c.width;
+        WinCtlTolClcTtl(w, 0, SInt16(c.count - 1), SameTitle, widths, &spare, &fits);
+        for (SInt16 i = 0; i < c.count; i++)
+            EXPECT_EQ(widths[i], c.button) << c.width << " button " << i;
         EXPECT_EQ(spare, c.spare) << c.width;
         EXPECT_EQ(bool(fits), c.fits) << c.width;
         WinClsWin(w);
@@ -362,28 +384,72 @@ TEST_F(WindowBase, ToolbarButtonsFitTheWindow)
     void *rfc = WinRfcNew(kWinKndRed, sizeof(WinRfc), 0);
     Rect r{100, 100, 300, 2100};
     WindowRef w = WinNewWin(&r, kTitle, kWindowDocumentProc, nullptr, false, rfc);
-    SInt16 button = 0, spare = 0;
+    SInt16 widths[kWinTolMax] = {}, spare = 0;
     Boolean fits = false;
-    WinCtlTolClc(w, 3, 135, 4, &button, &spare, &fits);
+    sSame = {135, 4};
+    WinCtlTolClcTtl(w, 0, 2, SameTitle, widths, &spare, &fits);
     Str255 label;
     StrGetIdx(label, 135, 4);
     SetPortWindowPort(w);
     TextFont(applFont);
     TextSize(9);
-    EXPECT_EQ(button, StringWidth(label) + 10);
+    EXPECT_EQ(widths[0], StringWidth(label) + 10);
+    EXPECT_EQ(spare, 2000 - 3 * widths[0]);
     EXPECT_TRUE(fits);
     EXPECT_EQ(WinCtlTolCts(w, false), 280);
     // The Aqua style's labels under the icons: a label wider than the icon
-    // ("Weiterleiten") widens every button to it and 6.
-    WinCtlTolClc(w, 3, 2130, 4, &button, &spare, &fits);
-    const SInt16 labelled = button;
+    // ("Weiterleiten") widens its button to it and 6.
+    sSame = {2130, 4};
+    WinCtlTolClcTtl(w, 0, 2, SameTitle, widths, &spare, &fits);
+    const SInt16 labelled = widths[0];
     WinClsWin(w);
     global_prf->tbr_style = 0x83;
     w = WinNewWin(&r, kTitle, kWindowDocumentProc, nullptr, false, WinRfcNew(kWinKndRed, sizeof(WinRfc), 0));
-    WinCtlTolClc(w, 3, 2130, 4, &button, &spare, &fits);
+    WinCtlTolClcTtl(w, 0, 2, SameTitle, widths, &spare, &fits);
     ASSERT_GT(labelled - 4, 48);
-    EXPECT_EQ(button, labelled - 4);
+    EXPECT_EQ(widths[0], labelled - 4);
     WinClsWin(w);
+}
+
+// Each button as wide as its own title: a long German title widens its
+// button alone, a button not shown takes nothing, and a row too long for
+// the window shares it in proportion to what each asks.
+TEST_F(WindowBase, ToolbarButtonsTakeTheirOwnTitlesWidths)
+{
+    sOwn = {{2130, 1}, {0, 0}, {2130, 4}, {2130, 11}};  // Neu, (none), Weiterleiten, Nächste
+    for (UInt8 style : {UInt8(0x82), UInt8(0x83)}) {
+        global_prf->tbr_style = style;
+        Rect r{100, 100, 300, 700};
+        WindowRef w = WinNewWin(&r, kTitle, kWindowDocumentProc, nullptr, false, WinRfcNew(kWinKndRed, sizeof(WinRfc), 0));
+        SInt16 own[4];
+        for (SInt16 i = 0; i < 4; i++) {
+            Str255 t;
+            t[0] = 0;
+            if (sOwn[size_t(i)].first)
+                StrGetIdx(t, sOwn[size_t(i)].first, sOwn[size_t(i)].second);
+            own[i] = sOwn[size_t(i)].first ? WinCtlTolTtlWid(w, t) : SInt16(0);
+        }
+        ASSERT_GT(own[2], own[0]) << "Weiterleiten is wider than Neu";
+        SInt16 widths[kWinTolMax] = {}, spare = 0;
+        Boolean fits = false;
+        WinCtlTolClcTtl(w, 0, 3, OwnTitle, widths, &spare, &fits);
+        for (SInt16 i = 0; i < 4; i++)
+            EXPECT_EQ(widths[i], own[i]) << int(style) << " button " << i;
+        EXPECT_EQ(spare, 600 - own[0] - own[2] - own[3]);
+        EXPECT_TRUE(fits);
+        WinClsWin(w);
+        // Half the width they ask: each keeps its share, nothing spare.
+        const SInt16 half = SInt16((own[0] + own[2] + own[3]) / 2);
+        r = Rect{100, 100, 300, SInt16(100 + half)};
+        w = WinNewWin(&r, kTitle, kWindowDocumentProc, nullptr, false, WinRfcNew(kWinKndRed, sizeof(WinRfc), 0));
+        WinCtlTolClcTtl(w, 0, 3, OwnTitle, widths, &spare, &fits);
+        EXPECT_EQ(spare, 0);
+        EXPECT_FALSE(fits);
+        EXPECT_EQ(widths[1], 0);
+        EXPECT_LE(widths[0] + widths[2] + widths[3], half);
+        EXPECT_GT(widths[2], widths[0]);
+        WinClsWin(w);
+    }
 }
 
 TEST_F(WindowBase, ToolbarControlByStyle)
