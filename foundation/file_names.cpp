@@ -8,6 +8,8 @@
 #include "foundation/mac_roman_text.h"
 #include "foundation/shift_jis_unicode.h"
 #include "platform/files/file_names.h"
+#include "platform/resources/resources.h"
+#include "platform/system/script.h"
 #include "platform/system/system.h"
 
 namespace {
@@ -26,6 +28,16 @@ size_t TxtCutLen(const char *text, size_t length, size_t limit)
 
 }  // namespace
 
+std::string TxtUntUtf()
+{
+    // The file dialogs' texts hold it, item 13.
+    Str255 word;
+    GetIndStringOfSystemLanguage(word, 212, 13);
+    const std::string text(reinterpret_cast<const char *>(word + 1), word[0]);
+    const std::string utf8 = GetSystemLanguage() == langJapanese ? SjsTxtTooUtf(text) : MacTxtTooUtf(text);
+    return utf8.empty() ? std::string("Untitled") : utf8;
+}
+
 std::string TxtGenFnnUtf(const char *text, ScriptCode script, std::string_view extension)
 {
     const std::string utf8 = text == nullptr ? std::string()
@@ -43,7 +55,7 @@ std::string TxtGenFnnUtf(const char *text, ScriptCode script, std::string_view e
     const size_t room = files::kMaxDiskNameBytes - std::min(extension.size(), files::kMaxDiskNameBytes - 8);
     name.resize(files::Utf8CutLength(name, room));
     if (name.empty())
-        name = "Untitled";
+        name = TxtUntUtf();
     return name + std::string(extension.substr(0, files::kMaxDiskNameBytes - name.size()));
 }
 

@@ -11,9 +11,13 @@
 // Shift_JIS for smJapanese, Mac Roman otherwise) without ':', '/' and control
 // characters and without leading dots, so that it names one visible file,
 // then `extension`; the text is cut between characters so that the whole
-// holds in the 255 bytes of a name on disk.  "Untitled" stands for a NULL
+// holds in the 255 bytes of a name on disk.  TxtUntUtf() stands for a NULL
 // text and for one that leaves nothing.
 std::string TxtGenFnnUtf(const char *text, ScriptCode script, std::string_view extension);
+
+// The name of a file without one in the set-up's language ("Untitled",
+// "無題", "Ohne Titel"), UTF-8.
+std::string TxtUntUtf();
 
 // Whether a candidate name is free (nonzero) for the caller's purpose.
 using TxtNewNamFreFnc = Boolean (*)(ConstStr255Param name, void *reference);

@@ -2,24 +2,11 @@
 
 #include <cstring>
 
+#include "platform/menus/menus.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "store/key_table.h"
 
 namespace {
-
-struct GlyNam {
-    SInt32 glyph;
-    const char *name;
-};
-
-constexpr GlyNam kGlyNam[] = {
-    {4, "[Enter]"},     {9, "[Space]"},    {11, "[Return]"},   {98, "[Page up]"}, {99, "[Caps lock]"},
-    {100, "[Left]"},    {101, "[Right]"},  {102, "[Home]"},    {103, "[Help]"},   {104, "[Up]"},
-    {105, "[End]"},     {106, "[Down]"},   {107, "[Page down]"}, {111, "[F1]"},   {112, "[F2]"},
-    {113, "[F3]"},      {114, "[F4]"},     {115, "[F5]"},      {116, "[F6]"},     {117, "[F7]"},
-    {118, "[F8]"},      {119, "[F9]"},     {120, "[F10]"},     {121, "[F11]"},    {122, "[F12]"},
-    {135, "[F13]"},     {136, "[F14]"},    {137, "[F15]"},     {138, "[Control]"},
-};
 
 // The modifier bits, right to left, with the byte "Charcoal" draws as their
 // symbol.
@@ -31,12 +18,17 @@ constexpr ModSym kModSym[] = {{kGblKeyCmd, 17}, {kGblKeyShf, 5}, {kGblKeyOpt, 7}
 
 }  // namespace
 
-const char *DlgPrrLstDrwEmt_glyph(SInt32 glyph)
+void DlgPrrLstDrwEmt_glyph(SInt32 glyph, Str255 name)
 {
-    for (const GlyNam &g : kGlyNam)
-        if (g.glyph == glyph)
-            return g.name;
-    return nullptr;
+    name[0] = 0;
+    Str255 key;
+    GetMenuKeyGlyphName(SInt16(glyph), key);
+    if (!key[0] || key[0] > 253)
+        return;
+    name[0] = UInt8(key[0] + 2);
+    name[1] = '[';
+    std::memcpy(name + 2, key + 1, key[0]);
+    name[key[0] + 2] = ']';
 }
 
 void DlgPrrLstDrwEmtOne(SInt16 size, SInt32 character, SInt32 modifiers, SInt32 glyph)
@@ -44,19 +36,21 @@ void DlgPrrLstDrwEmtOne(SInt16 size, SInt32 character, SInt32 modifiers, SInt32 
     static const unsigned char kCharcoal[] = "\010Charcoal";
     SInt16 font = 0;
     GetFNum(kCharcoal, &font);
-    TextFont(font);
     TextSize(size);
     Point pen;
     GetPen(&pen);
-    // The key is drawn where the pen stands; the pen stays there.
-    if (glyph) {
-        if (const char *name = DlgPrrLstDrwEmt_glyph(glyph))
-            DrawText(name, 0, SInt16(std::strlen(name)));
-        else
-            DrawChar(SInt16(glyph & 0xFF));
-    } else if (character) {
+    // The key is drawn where the pen stands; the pen stays there.  A key's
+    // name is a word of the set-up, drawn in the font the port had (the
+    // system font, which has the set-up's script).
+    Str255 name;
+    DlgPrrLstDrwEmt_glyph(glyph, name);
+    if (name[0])
+        DrawString(name);
+    TextFont(font);
+    if (glyph && !name[0])
+        DrawChar(SInt16(glyph & 0xFF));
+    else if (!glyph && character)
         DrawChar(SInt16(character & 0xFF));
-    }
     MoveTo(SInt16(pen.h + size), pen.v);
     for (const ModSym &m : kModSym) {
         if (!(modifiers & m.bit))

@@ -6,13 +6,14 @@
 
 #include "platform/toolbox_types.h"
 
-// The name of a menu glyph ("[Enter]", "[F5]", ...) as a C string, NULL for a
-// glyph without a name.
-const char *DlgPrrLstDrwEmt_glyph(SInt32 glyph);
+// The name of the key a menu glyph stands for, in brackets ("[Return]",
+// "[F5]", ...; in the set-up's language), empty for a glyph without a name.
+void DlgPrrLstDrwEmt_glyph(SInt32 glyph, Str255 name);
 
 // Draws a shortcut at the pen in the current port at text size `size`: the
-// glyph's name (or the glyph's code as one character when it has no name)
-// when the glyph is not 0, else the character when it is not 0, then, from a
+// glyph's name in the port's font (or the glyph's code as one character
+// when it has no name) when the glyph is not 0, else the character when it
+// is not 0, then, from a
 // text size right of the pen leftwards, the symbols of Command, Shift,
 // Option and Control that `modifiers` holds.  Leaves the port in "Charcoal".
 void DlgPrrLstDrwEmtOne(SInt16 size, SInt32 character, SInt32 modifiers, SInt32 glyph);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foundation/file_names.h"
 #include "foundation/file_streams.h"
 #include "foundation/memory_utils.h"
 #include "foundation/resource_utils.h"
@@ -413,14 +414,16 @@ namespace {
 SInt16 NavSvaSgl(const char *defaultName, FSSpec *spec, NavReplyRecord *reply)
 {
     OSType creator = global_icf && global_icf->hlp_edt ? global_icf->hlp_edt : FOUR_CHAR_CODE("ttxt");
-    return NavSvaAsk(defaultName ? defaultName : "File_Name", FOUR_CHAR_CODE("TEXT"), creator, spec, reply);
+    return NavSvaAsk(defaultName ? defaultName : TxtGenFnnUtf(nullptr, smRoman, ".txt").c_str(), FOUR_CHAR_CODE("TEXT"),
+                     creator, spec, reply);
 }
 
 Boolean NavSvaPdf(const char *defaultName, FSSpec *spec, char *chosenName)
 {
     NavReplyRecord reply{};
-    const SInt16 chosen = NavSvaAsk(defaultName && *defaultName ? defaultName : "Untitled.pdf", FOUR_CHAR_CODE("PDF "),
-                                    kUnknownType, spec, &reply);
+    const std::string untitled = TxtGenFnnUtf(nullptr, smRoman, ".pdf");
+    const SInt16 chosen = NavSvaAsk(defaultName && *defaultName ? defaultName : untitled.c_str(),
+                                    FOUR_CHAR_CODE("PDF "), kUnknownType, spec, &reply);
     // The PDF is written later, by the printing session, straight under the
     // chosen name: nothing is left for NavCompleteSave to do.
     if (chosen && chosenName)

@@ -33,14 +33,15 @@ void NavPst();
 // type 'TEXT' (but the program's own), and files of no type that hold text.
 [[nodiscard]] SInt16 NavImpNic(PavLst *list);
 // Where to save one text file, proposing `defaultName` (UTF-8, as the name
-// goes on disk; "File_Name" for NULL): 1 with *spec and `reply` filled, else
+// goes on disk; for NULL the set-up's word for an untitled file and ".txt"): 1 with *spec and `reply` filled, else
 // 0.  An existing file of that name is left alone here: the caller writes
 // the new contents with NavSvaSglPut (or FleSafOpn), which replaces it only
 // once they are complete, then calls NavCompleteSave, which gives a file
 // written under a stand-in its chosen name (reply.fileNameUTF8), and reports
 // its error.  The caller disposes of the reply.
 [[nodiscard]] SInt16 NavSvaSgl(const char *defaultName, FSSpec *spec, NavReplyRecord *reply);
-// Where to save a PDF file, proposing `defaultName` (UTF-8): true with *spec
+// Where to save a PDF file, proposing `defaultName` (UTF-8; for NULL or
+// empty the set-up's word for an untitled file and ".pdf"): true with *spec
 // (its folder is the one chosen) and the chosen name in UTF-8 copied to
 // `chosenName` (256 bytes, NUL-terminated), false when cancelled.  A file of
 // that name already there is replaced only when the user agreed to it in the

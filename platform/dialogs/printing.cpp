@@ -14,8 +14,10 @@
 #include <string>
 
 #include "platform/controls/controls.h"
+#include "platform/dialogs/dialog_items.h"
 #include "platform/files/file_names.h"
 #include "platform/quickdraw/ports.h"
+#include "platform/resources/resources.h"
 #include "platform/services/pdf_port.h"
 #include "platform/windows/windows.h"
 
@@ -39,7 +41,7 @@ struct PMObjectRecord {
     FSSpec file{};
     bool haveFile = false;
     std::string filePath;  // a file named in UTF-8 by the Print dialog: its whole path ("" : `file` says)
-    std::string jobName = "Untitled";  // UTF-8
+    std::string jobName;  // UTF-8; none: the file dialogs' word for an untitled file
     // session
     OSStatus error = kPMNoError;
     PdfDocument *doc = nullptr;
@@ -60,7 +62,14 @@ std::string PdfName(const std::string &jobName, const std::string &tail)
 {
     const std::string end = tail + ".pdf";
     const size_t room = files::kMaxDiskNameBytes - end.size();
-    return jobName.substr(0, files::Utf8CutLength(jobName, room)) + end;
+    std::string name = jobName;
+    if (name.empty()) {
+        // The file dialogs' texts (212) name it, item 13.
+        Str255 untitled;
+        GetIndStringOfSystemLanguage(untitled, 212, 13);
+        name = DISystemTextUtf8(std::string(reinterpret_cast<const char *>(untitled + 1), untitled[0]));
+    }
+    return name.substr(0, files::Utf8CutLength(name, room)) + end;
 }
 PMDialogShownProc g_shownProc;
 SInt16 g_langBase;

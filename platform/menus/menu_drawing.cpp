@@ -161,8 +161,9 @@ int modifierCount(EventModifiers m)
 int keyWidth(const Shortcut &s)
 {
     if (s.glyph) {
-        if (const char *t = MGKeyGlyphText(s.glyph))
-            return TextWidth(t, 0, SInt16(std::strlen(t)));
+        const std::string t = MGKeyGlyphText(s.glyph);
+        if (!t.empty())
+            return TextWidth(t.data(), 0, SInt16(t.size()));
         return kMenuGlyphWidth;
     }
     return CharWidth(s.ch);
@@ -249,9 +250,10 @@ void paintRow(const RasterCanvas &c, const OpenMenu &m, int index, bool anyIcon,
     int keyLeft = r.right - kRightPadding - keyColumn;
     int glyphTop = r.top + (rowHeight - 12) / 2;
     if (s.glyph) {
-        if (const char *t = MGKeyGlyphText(s.glyph)) {
+        const std::string t = MGKeyGlyphText(s.glyph);
+        if (!t.empty()) {
             MoveTo(SInt16(keyLeft), SInt16(baselineIn(r)));
-            DrawText(t, 0, SInt16(std::strlen(t)));
+            DrawText(t.data(), 0, SInt16(t.size()));
         } else {
             MGPaintKeyGlyph(c, keyLeft, glyphTop, s.glyph, color);
         }

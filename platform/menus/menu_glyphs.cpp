@@ -2,6 +2,9 @@
 #include "platform/menus/menu_glyphs.h"
 
 #include <cmath>
+#include <cstdio>
+
+#include "platform/resources/resources.h"
 
 namespace {
 
@@ -117,16 +120,51 @@ bool MGPaintKeyGlyph(const RasterCanvas &c, int h, int v, SInt16 glyph, UInt32 c
     }
 }
 
-const char *MGKeyGlyphText(SInt16 glyph)
+void GetMenuKeyGlyphName(SInt16 glyph, Str255 name)
+{
+    if (!name)
+        return;
+    name[0] = 0;
+    // The function keys are named by their numbers.
+    int function = 0;
+    if (glyph >= kMenuF1Glyph && glyph <= kMenuF4Glyph)
+        function = glyph - kMenuF1Glyph + 1;
+    else if (glyph >= kMenuF5Glyph && glyph < kMenuF5Glyph + 8)
+        function = glyph - kMenuF5Glyph + 5;
+    else if (glyph >= kMenuF13Glyph && glyph <= kMenuF15Glyph)
+        function = glyph - kMenuF13Glyph + 13;
+    if (function) {
+        name[0] = UInt8(std::snprintf(reinterpret_cast<char *>(name + 1), 255, "F%d", function));
+        return;
+    }
+    // The items of the key names, in order.
+    static constexpr SInt16 kNamed[] = {kMenuEscapeGlyph,  kMenuSpaceGlyph,          kMenuEnterGlyph,
+                                        kMenuReturnGlyph,  kMenuPageUpGlyph,         kMenuPageDownGlyph,
+                                        kMenuCapsLockGlyph, kMenuLeftArrowGlyph,     kMenuRightArrowGlyph,
+                                        kMenuUpArrowGlyph, kMenuDownArrowGlyph,      kMenuNorthwestArrowGlyph,
+                                        kMenuSoutheastArrowGlyph, kMenuHelpGlyph,    kMenuControlISOGlyph};
+    constexpr SInt16 kKeyNames = 215;
+    for (size_t i = 0; i < sizeof kNamed / sizeof kNamed[0]; i++)
+        if (kNamed[i] == glyph) {
+            GetIndStringOfSystemLanguage(name, kKeyNames, SInt16(i + 1));
+            return;
+        }
+}
+
+std::string MGKeyGlyphText(SInt16 glyph)
 {
     switch (glyph) {
-    case kMenuF1Glyph: return "F1";
-    case kMenuF2Glyph: return "F2";
-    case kMenuF3Glyph: return "F3";
-    case kMenuF4Glyph: return "F4";
-    case kMenuEscapeGlyph: return "Esc";
-    case kMenuSpaceGlyph: return "Space";
-    default: return nullptr;
+    case kMenuF1Glyph:
+    case kMenuF2Glyph:
+    case kMenuF3Glyph:
+    case kMenuF4Glyph:
+    case kMenuEscapeGlyph:
+    case kMenuSpaceGlyph: {
+        Str255 name;
+        GetMenuKeyGlyphName(glyph, name);
+        return std::string(reinterpret_cast<const char *>(name + 1), name[0]);
+    }
+    default: return std::string();
     }
 }
 

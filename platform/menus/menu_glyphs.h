@@ -4,6 +4,8 @@
 // (delete, return, tab, arrows, escape).
 #pragma once
 
+#include <string>
+
 #include "platform/menus/menus.h"
 #include "platform/windows/raster.h"
 
@@ -16,7 +18,8 @@ void MGPaintModifier(const RasterCanvas &c, int h, int v, EventModifiers modifie
 // Draws a key glyph (kMenuDeleteLeftGlyph ...) in the same box; false when
 // the glyph is not one drawn from lines (the caller writes text instead).
 bool MGPaintKeyGlyph(const RasterCanvas &c, int h, int v, SInt16 glyph, UInt32 color);
-// The text shown for glyphs written as text (F1 ... F4, "Esc"), or NULL.
-const char *MGKeyGlyphText(SInt16 glyph);
+// The text shown for glyphs written as text (F1 ... F4, Escape and Space,
+// by their names in the system language), empty for the others.
+std::string MGKeyGlyphText(SInt16 glyph);
 void MGPaintCheck(const RasterCanvas &c, int h, int v, UInt32 color);
 void MGPaintSubmenuArrow(const RasterCanvas &c, int h, int v, UInt32 color);

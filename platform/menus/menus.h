@@ -76,7 +76,24 @@ enum : SInt16 {
     kMenuF2Glyph = 0x70,
     kMenuF3Glyph = 0x71,
     kMenuF4Glyph = 0x72,
+    kMenuPageUpGlyph = 0x62,
+    kMenuCapsLockGlyph = 0x63,
+    kMenuNorthwestArrowGlyph = 0x66,  // Home
+    kMenuHelpGlyph = 0x67,
+    kMenuSoutheastArrowGlyph = 0x69,  // End
+    kMenuPageDownGlyph = 0x6B,
+    kMenuF5Glyph = 0x73,   // F5 to F12 follow F4
+    kMenuF13Glyph = 0x87,  // F13 to F15
+    kMenuF15Glyph = 0x89,
+    kMenuControlISOGlyph = 0x8A,
 };
+
+// The name of the key `glyph` stands for in the system language, in that
+// language's encoding: Esc, Space, Enter, Return, the page keys, Caps Lock,
+// the arrows, Home, End, Help and Control from the key names (the string
+// list 215 and its Japanese and German lists), "F1" to "F15" for the
+// function keys; empty for a glyph that names no key.
+void GetMenuKeyGlyphName(SInt16 glyph, Str255 name);
 
 // Kinds of item icon handles.
 enum : UInt8 {

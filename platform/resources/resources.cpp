@@ -5,6 +5,7 @@
 #include "platform/files/write_failures.h"
 #include "platform/memory/memory.h"
 #include "platform/resources/resource_fork_format.h"
+#include "platform/system/script.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -959,6 +960,19 @@ void GetIndString(Str255 theString, SInt16 strListID, SInt16 index)
     if (at >= size || at + 1 + p[at] > size)
         return;
     std::memcpy(theString, p + at, size_t(p[at]) + 1);
+}
+
+void GetIndStringOfSystemLanguage(Str255 theString, SInt16 strListID, SInt16 index)
+{
+    if (!theString)
+        return;
+    const LangCode language = GetSystemLanguage();
+    const SInt16 base = language == langJapanese ? 1000 : language == langGerman ? 2000 : 0;
+    theString[0] = 0;
+    if (base)
+        GetIndString(theString, SInt16(strListID + base), index);
+    if (theString[0] == 0)
+        GetIndString(theString, strListID, index);
 }
 
 void ResetResourceChainForTesting()

@@ -131,6 +131,11 @@ void RemoveResource(Handle resource);
 // answers an empty string when the list or the item is missing.
 StringHandle GetString(SInt16 id);
 void GetIndString(Str255 theString, SInt16 strListID, SInt16 index);
+// Item `index` of the list in the system language: the program keeps a
+// language's lists at the English list's id plus its base (1000 Japanese,
+// 2000 German); the English item where the language's list lacks it.  The
+// text is in that list's encoding (Shift_JIS for Japanese, else Mac Roman).
+void GetIndStringOfSystemLanguage(Str255 theString, SInt16 strListID, SInt16 index);
 
 // For tests: closes every file but the program's own and resets the chain.
 void ResetResourceChainForTesting();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/system/script.h"
 #include "platform/system/system.h"
 #include "tests/common/iconv_text.h"
 #include "tests/common/required_tools.h"
@@ -113,6 +114,26 @@ for line in sys.stdin.buffer.read().split(b'\n')[:-1]:
     EXPECT_GT(cut.size(), 245u);
     EXPECT_EQ(longJapanese.compare(0, cut.size() - 4, cut, 0, cut.size() - 4), 0);
     EXPECT_EQ(TxtGenFnnUtf(nullptr, smRoman, ".pdf"), "Untitled.pdf");
+}
+
+// A file without a name in the text (saved texts of a selection, a PDF of
+// a message without a subject) is named in the set-up's language, whatever
+// the script of the text that gave none.
+TEST(TxtGenFnnUtf, AnUntitledFileIsNamedInTheSetUpsLanguage)
+{
+    struct Case {
+        LangCode language;
+        const char *untitled;
+    } const cases[] = {{langEnglish, "Untitled"}, {langJapanese, "無題"}, {langGerman, "Ohne Titel"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.untitled);
+        SetSystemLanguage(c.language);
+        EXPECT_EQ(TxtUntUtf(), c.untitled);
+        EXPECT_EQ(TxtGenFnnUtf(nullptr, smRoman, ".txt"), std::string(c.untitled) + ".txt");
+        EXPECT_EQ(TxtGenFnnUtf("", smJapanese, ".pdf"), std::string(c.untitled) + ".pdf");
+        EXPECT_EQ(TxtGenFnnUtf("/:.", smRoman, ""), c.untitled);
+    }
+    ResetSystemLanguageFromLocale();
 }
 
 TEST(TxtNewNam, Numbers)

@@ -59,7 +59,7 @@ LETTERS = {"a", "b", "k", "m", "x", "mm", "in", "us"}
 
 # Words of the language its list lacks.
 EXTRA = {
-    "en": {"footer", "reflow", "rewrap", "issuer", "unwrap", "unwrapped", "nicknames", "signatures"},
+    "en": {"footer", "reflow", "rewrap", "issuer", "unwrap", "unwrapped", "nicknames", "signatures", "esc"},
     "de": {"thread", "threads", "links", "link"},
     "ja": set(),
 }

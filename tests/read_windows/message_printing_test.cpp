@@ -885,17 +885,18 @@ TEST_F(MessagePrinting, ProposedNamesAreTheWholeSubjectInUtf8InBothSetUps)
     };
     // python3's name: the subject without '/', ':' and control characters,
     // no leading dots, its UTF-8 cut between characters to leave room for
-    // the extension.
-    auto wanted = [](const std::string &subject, const std::string &extension) {
+    // the extension; the set-up's word for an untitled file when nothing
+    // is left.
+    auto wanted = [](const std::string &subject, const std::string &extension, const std::string &untitled) {
         std::string out;
         EXPECT_TRUE(test_common::RunPython(
             {"-c",
              "import sys, re\n"
              "s = sys.stdin.buffer.read().decode('utf-8')\n"
              "s = re.sub('[:/\\x00-\\x1f\\x7f]', '', s).lstrip('.')\n"
-             "s = s.encode()[:255 - len(sys.argv[1])].decode('utf-8', 'ignore') or 'Untitled'\n"
+             "s = s.encode()[:255 - len(sys.argv[1])].decode('utf-8', 'ignore') or sys.argv[2]\n"
              "sys.stdout.buffer.write((s + sys.argv[1]).encode())\n",
-             extension},
+             extension, untitled},
             subject, &out));
         return out;
     };
@@ -920,7 +921,8 @@ TEST_F(MessagePrinting, ProposedNamesAreTheWholeSubjectInUtf8InBothSetUps)
             ASSERT_NE(w, nullptr);
             window_loop::run(6);
 
-            const std::string text = wanted(subject.utf8, ".txt");
+            const std::string untitled = japaneseSetUp ? "無題" : "Untitled";
+            const std::string text = wanted(subject.utf8, ".txt", untitled);
             g_proposed.clear();
             g_nav = {"return"};
             EXPECT_EQ(WinRedMnuFleSva(w), 0);
@@ -928,7 +930,7 @@ TEST_F(MessagePrinting, ProposedNamesAreTheWholeSubjectInUtf8InBothSetUps)
             EXPECT_EQ(FolderEntries(docs), std::vector<std::string>{text}) << "no stand-in or sidecar left";
             EXPECT_NE(ShellRead(docs + "/" + text).find(body), std::string::npos);
 
-            const std::string pdfName = wanted(subject.utf8, ".pdf");
+            const std::string pdfName = wanted(subject.utf8, ".pdf", untitled);
             script.clicks[1] = {11};  // PDF file
             g_proposed.clear();
             g_nav = {"return"};

@@ -15,6 +15,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "accounts_fixture.h"
@@ -33,6 +34,7 @@
 #include "settings_dialogs/key_capture.h"
 #include "settings_dialogs/preference_pages.h"
 #include "settings_dialogs/preferences_dialog.h"
+#include "settings_dialogs/shortcut_drawing.h"
 #include "settings_dialogs/shortcut_list.h"
 #include "shell/dialog_stand_ins.h"
 #include "shell/font_records.h"
@@ -1276,6 +1278,44 @@ TEST_F(PreferencesTest, PicturesOfThePagesAndTheCaptureDialog)
         DlgShnSet(nullptr);
         global_gen->lng_base = 0;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The Keys page names a key that menus show by a glyph in the set-up's
+// language, in brackets; a glyph of no key (Delete) has no name.
+TEST(KeysPageNames, EachKeyIsNamedInTheSetUpsLanguage)
+{
+    struct Case {
+        SInt32 glyph;
+        const char *english, *japanese, *german;  // UTF-8
+    } const cases[] = {
+        {kMenuSpaceGlyph, "[Space]", "[スペース]", "[Leertaste]"},
+        {kMenuEscapeGlyph, "[Esc]", "[エスケープ]", "[Esc]"},
+        {kMenuEnterGlyph, "[Enter]", "[エンター]", "[Eingabe]"},
+        {kMenuPageUpGlyph, "[Page up]", "[ページアップ]", "[Bild auf]"},
+        {kMenuCapsLockGlyph, "[Caps lock]", "[キャプスロック]", "[Feststelltaste]"},
+        {kMenuLeftArrowGlyph, "[Left]", "[左矢印]", "[Links]"},
+        {kMenuHelpGlyph, "[Help]", "[ヘルプ]", "[Hilfe]"},
+        {kMenuSoutheastArrowGlyph, "[End]", "[エンド]", "[Ende]"},
+        {SInt32(kMenuF5Glyph), "[F5]", "[F5]", "[F5]"},
+        {kMenuDeleteLeftGlyph, "", "", ""},
+    };
+    for (const Case &c : cases)
+        for (const auto &[language, want, charset] :
+             {std::tuple{langEnglish, c.english, "MACINTOSH"}, std::tuple{langJapanese, c.japanese, "CP932"},
+              std::tuple{langGerman, c.german, "MACINTOSH"}}) {
+            SetSystemLanguage(language);
+            Str255 name;
+            DlgPrrLstDrwEmt_glyph(c.glyph, name);
+            EXPECT_EQ(test_common::Iconv(std::string(reinterpret_cast<const char *>(name + 1), name[0]), "UTF-8",
+                                         charset),
+                      want)
+                << c.glyph;
+        }
+    ResetSystemLanguageFromLocale();
 }
 
 }  // namespace

@@ -505,7 +505,7 @@ TEST_F(NavigationDialogs, DefaultNameAndDeclinedReplace)
     FSSpec spec{};
     NavReplyRecord reply{};
     EXPECT_EQ(NavSvaSgl(nullptr, &spec, &reply), 0);
-    EXPECT_EQ(name, "File_Name");
+    EXPECT_EQ(name, "Untitled.txt") << "the set-up's word for a file without a name";
     EXPECT_TRUE(std::filesystem::exists(folder + "/unknown"));
 }
 

@@ -9,12 +9,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/menus/menu_drawing.h"
 #include "platform/menus/menu_icons.h"
 #include "platform/menus/menu_model.h"
 #include "platform/resources/resources.h"
+#include "platform/system/script.h"
+#include "tests/common/iconv_text.h"
 #include "tests/platform/events/host_script.h"
 #include "tests/platform/menus/menu_fixtures.h"
 
@@ -634,3 +637,41 @@ TEST_F(Menus, ThePathMenuPopsUpUnderTheTitle)
     ASSERT_TRUE(hs::next(mDownMask, &e));
     EXPECT_EQ(WindowPathSelect(w, path, &result), userCanceledErr) << "released away from the menu";
 }
+
+namespace {
+
+// The keys a shortcut shows by name are named in the system language, from
+// the key names of the resources (Shift_JIS for Japanese); the function keys
+// by their numbers in every language; a glyph drawn as a symbol has no name.
+TEST(MenuKeyNames, EachKeyIsNamedInTheSystemLanguage)
+{
+    struct Case {
+        SInt16 glyph;
+        const char *english, *japanese, *german;  // UTF-8
+    } const cases[] = {
+        {kMenuEscapeGlyph, "Esc", "エスケープ", "Esc"},
+        {kMenuSpaceGlyph, "Space", "スペース", "Leertaste"},
+        {kMenuReturnGlyph, "Return", "リターン", "Zeilenschalter"},
+        {kMenuPageDownGlyph, "Page down", "ページダウン", "Bild ab"},
+        {kMenuNorthwestArrowGlyph, "Home", "ホーム", "Pos1"},
+        {kMenuControlISOGlyph, "Control", "コントロール", "Steuerung"},
+        {kMenuF1Glyph, "F1", "F1", "F1"},
+        {SInt16(kMenuF5Glyph + 7), "F12", "F12", "F12"},
+        {kMenuF15Glyph, "F15", "F15", "F15"},
+        {kMenuDeleteLeftGlyph, "", "", ""},
+    };
+    for (const Case &c : cases) {
+        for (const auto &[language, want, charset] :
+             {std::tuple{langEnglish, c.english, "MACINTOSH"}, std::tuple{langJapanese, c.japanese, "CP932"},
+              std::tuple{langGerman, c.german, "MACINTOSH"}}) {
+            SetSystemLanguage(language);
+            Str255 name;
+            GetMenuKeyGlyphName(c.glyph, name);
+            const std::string bytes(reinterpret_cast<const char *>(name + 1), name[0]);
+            EXPECT_EQ(test_common::Iconv(bytes, "UTF-8", charset), want) << c.glyph << " in " << language;
+        }
+    }
+    ResetSystemLanguageFromLocale();
+}
+
+}  // namespace
