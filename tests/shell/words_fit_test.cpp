@@ -2,19 +2,33 @@
 // the three set-ups (English, Japanese, German): every dialog and alert the
 // resources hold (each in the set-up's language, or in English where the
 // set-up has none of its own, as the program chooses them), the file
-// dialogs, Preferences with all its pages, and the windows: In and Draft
-// with their toolbars, Filters with a rule, Find, Nicknames and Signatures.
+// dialogs, Preferences with all its pages, the windows: In and Draft with
+// their toolbars, Filters with a rule, Find, Nicknames and Signatures; the
+// Accounts dialog and Mailbox Properties with each page, About, the key
+// capture prompt, the colour picker and the progress windows of the jobs
+// with their status lines.
 // Each control's texts are measured in the font it is drawn in and compared
 // with the room its kind gives them; each control shown stands inside its
 // window.  The toolbars show what Preferences says (icons and text) at the
 // windows' first size.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "platform/dialogs/color_picker.h"
+#include "settings_dialogs/about_window.h"
+#include "settings_dialogs/accounts_dialog.h"
+#include "settings_dialogs/key_capture.h"
+#include "settings_dialogs/mailbox_properties.h"
+#include "settings_dialogs/tabbed_dialog.h"
+#include "shell/modal_dialogs.h"
+#include "shell/progress_window.h"
+#include "store/accounts.h"
+#include "tests/common/iconv_text.h"
 #include "folder_windows/folder_records.h"
 #include "folder_windows/folder_window_events.h"
 #include "folder_windows/folder_windows.h"
@@ -57,6 +71,7 @@ protected:
         global_gen->lng_base = base_;
         SetSystemLanguage(base_ == 1000 ? langJapanese : base_ == 2000 ? langGerman : langEnglish);
         NavSetLanguageBase(SInt16(base_));
+        ColorPickerSetLanguageBase(SInt16(base_));
         // No parameter texts left from another test's alert.
         static const unsigned char kEmpty[] = {0};
         ParamText(kEmpty, kEmpty, kEmpty, kEmpty);
@@ -65,6 +80,7 @@ protected:
     {
         NavSetDialogShownProc(nullptr);
         NavSetLanguageBase(0);
+        ColorPickerSetLanguageBase(0);
         wl::clear();
         MenusResetForTesting();
         global_gen->lng_base = 0;
@@ -247,6 +263,193 @@ TEST_P(WordsFit, TheWindowsAndTheirToolbars)
     EXPECT_TRUE(faults_.empty()) << words_fit::Told(faults_);
     wl::clear();
     PavLstFre(global_fil->list, FleFilFreLstEmt, 1);
+}
+
+// Each page of a tabbed dialog shown in turn, as a click on its tab shows it
+// (the dialog's own hit routine told of the tab), and checked.
+void EveryPage(WordsFit *test, DialogRef dialog, SInt16 tabItem, void (*hit)(DialogRef, DialogItemIndex),
+               const std::string &name)
+{
+    ControlRef tab = SetTabCtl(dialog, tabItem);
+    ASSERT_NE(tab, nullptr) << name;
+    const SInt16 pages = GetControlMaximum(tab);
+    ASSERT_GE(pages, 2) << name;
+    for (SInt16 page = 1; page <= pages; page++) {
+        SetControlValue(tab, page);
+        hit(dialog, tabItem);
+        wl::run(3);
+        test->Check(GetDialogWindow(dialog), name + " page " + std::to_string(page));
+    }
+}
+
+// The longest item of the menus of the menu bar in the set-up (menus 400 to
+// 406 plus the language base): the command the key capture prompt names.
+std::string LongestCommand(UInt16 base)
+{
+    std::string longest;
+    SInt16 widest = -1;
+    for (SInt16 id = 400; id <= 406; id++) {
+        MenuRef menu = GetMenu(SInt16(id + base));
+        if (!menu)
+            continue;
+        for (MenuItemIndex i = 1; i <= CountMenuItems(menu); i++) {
+            Str255 text;
+            GetMenuItemText(menu, i, text);
+            const SInt16 w = StringWidth(text);
+            if (text[0] && text[1] != '-' && w > widest) {
+                widest = w;
+                longest.assign(reinterpret_cast<const char *>(text + 1), text[0]);
+            }
+        }
+        DisposeMenu(menu);
+    }
+    return longest;
+}
+
+// The settings dialogs and what comes up from them and from the jobs: the
+// Accounts dialog and Mailbox Properties with each of their pages, About,
+// the key capture prompt naming the longest command of the set-up's menus,
+// the colour picker, and the progress window of every job with each status
+// line its job shows (the counter beside it as long as a job's).
+TEST_P(WordsFit, SettingsPromptsAndProgressWindows)
+{
+    global_fle->spool_ready = 1;
+    // Accounts, with an account for its pages to show.
+    Aco *aco = FleAcoNew(kTrue);
+    ASSERT_NE(aco, nullptr);
+    std::free(aco->txt[kAcoTxtNam]);
+    aco->txt[kAcoTxtNam] = strdup("Home");
+    ASSERT_EQ(PavLstCat(global_aco->accounts, aco, 0), 0);
+    DlgAcoNew();
+    wl::run(6);
+    DialogRef accounts = DlgAcoGet();
+    ASSERT_NE(accounts, nullptr);
+    EveryPage(this, accounts, kDlgAcoTab, DlgAcoHit, "Accounts");
+    DlgAcoHit(accounts, kDlgAcoCnl);
+    wl::run(4);
+    EXPECT_EQ(DlgAcoGet(), nullptr);
+    // Mailbox Properties of In.
+    DialogRef properties = DlgMbpNew(FleMbxFndBid(kMbxIdnInbox, nullptr, nullptr));
+    ASSERT_NE(properties, nullptr);
+    wl::run(6);
+    EveryPage(this, properties, kDlgMbpTab, DlgMbpHit, "Mailbox Properties");
+    DlgMbpCls(properties, false);
+    wl::run(4);
+    // About: its controls, and the version line (application font, 9
+    // points, from x 230) ends inside the window.
+    WindowRef about = WinAbtNew();
+    ASSERT_NE(about, nullptr);
+    wl::run(4);
+    Check(about, "About");
+    {
+        SetPortWindowPort(about);
+        TextFont(applFont);
+        TextSize(9);
+        Handle vers = GetResource(FOUR_CHAR_CODE("vers"), 1);
+        ASSERT_NE(vers, nullptr);
+        const SInt16 version = StringWidth(reinterpret_cast<ConstStr255Param>(*vers + 6));
+        const std::string system = WinAbtSysTxt();
+        const SInt16 end = SInt16(230 + version + 4 + TextWidth(system.data(), 0, SInt16(system.size())));
+        Rect port;
+        GetWindowPortBounds(about, &port);
+        EXPECT_LE(end, port.right) << "About's version line \"" << system << "\" runs past the window";
+    }
+    WinAbtCls(about);
+    wl::run(2);
+    // The key capture prompt, named by the longest command, cancelled once
+    // it is up.
+    static WordsFit *self;
+    self = this;
+    static int prompts;
+    prompts = 0;
+    DlgShnSet([](DialogRef dialog, SInt16 id) {
+        if (id != kDlgKeyDlg)
+            return;
+        prompts++;
+        self->Check(GetDialogWindow(dialog), "key capture");
+        Rect cancel;
+        DialogItemType type;
+        Handle h;
+        GetDialogItem(dialog, kDlgKeyCnl, &type, &h, &cancel);
+        SetPortDialogPort(dialog);
+        Point p{SInt16((cancel.top + cancel.bottom) / 2), SInt16((cancel.left + cancel.right) / 2)};
+        LocalToGlobal(&p);
+        host_script::click(p);
+    });
+    const std::string command = LongestCommand(base_);
+    ASSERT_FALSE(command.empty());
+    Str255 name;
+    name[0] = UInt8(command.size());
+    std::memcpy(name + 1, command.data(), command.size());
+    SInt32 chr = 'O', mod = 0x100, gly = 0;
+    EXPECT_EQ(DlgKey(name, &chr, &mod, &gly), 0);
+    DlgShnSet(nullptr);
+    EXPECT_EQ(prompts, 1) << "the key capture prompt came up";
+    // The colour picker, cancelled once it is up.
+    static int pickers;
+    pickers = 0;
+    ColorPickerSetShownProc([](DialogRef dialog) {
+        pickers++;
+        self->Check(GetDialogWindow(dialog), "colour picker");
+        host_script::key(0x35, 0x1B);  // Escape
+    });
+    const RGBColor red{0xFFFF, 0, 0};
+    RGBColor chosen{};
+    EXPECT_FALSE(GetColor(Point{80, 80}, reinterpret_cast<ConstStr255Param>("\0"), &red, &chosen));
+    ColorPickerSetShownProc(nullptr);
+    EXPECT_EQ(pickers, 1) << "the colour picker came up";
+    // The progress windows: every job's, with each status line it shows.
+    const struct {
+        UInt32 mode, layout;
+        std::vector<SInt16> lines;
+    } jobs[] = {
+        {kPgsModRcv, kPgsLayNet, {1, 2, 3, 31, 32, 33, 35, 36, 37, 39, 53}},
+        {kPgsModRmt, kPgsLayNet, {1, 38}},
+        {kPgsModSnd, kPgsLayStd, {1, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 53}},
+        {kPgsModQfl, kPgsLayStd, {22}},
+        {kPgsModInc, kPgsLayStd, {21}},
+        {kPgsModImp, kPgsLayStd, {20}},
+        {kPgsModDrf, kPgsLayStd, {28}},
+        {kPgsModEmp, kPgsLayStd, {25}},
+        {kPgsModSva, kPgsLayStd, {27}},
+        {kPgsModTra, kPgsLayStd, {23}},
+        {kPgsModTrf, kPgsLayStd, {24}},
+        {kPgsModGar, kPgsLayStd, {26}},
+        {kPgsModReb, kPgsLayStd, {29}},
+        {kPgsModFnd, kPgsLayStd, {30}},
+    };
+    // A file's or mailbox's name after the lines that take one.
+    static const unsigned char kName[] = "\x0Cnotes 12.txt";
+    for (const auto &job : jobs) {
+        WindowRef w = WinPgsNew(job.mode, job.layout, 0);
+        ASSERT_NE(w, nullptr);
+        wl::run(2);
+        const std::string where = "progress " + std::to_string(job.mode);
+        Check(w, where);
+        WinPgsRfc *p = WinPgsRfcGet(w);
+        // The status line as the window draws it: application font, 12 points.
+        SetPortWindowPort(w);
+        TextFont(applFont);
+        TextSize(12);
+        const SInt16 counter = StringWidth(reinterpret_cast<ConstStr255Param>("\x0B" "999 / 9999"));
+        for (SInt16 line : job.lines) {
+            const bool named = line == 20 || line == 21 || line == 29 || line == 50;
+            WinPgsTxtSetIdx(w, line, named ? kName : nullptr);
+            Str255 status;
+            WinBasStrGet(status, kPgsStrLst, line);
+            EXPECT_GT(status[0], 0) << where << ": status line " << line << " says nothing";
+            const SInt16 width = SInt16(StringWidth(status) + (named ? StringWidth(kName) : 0));
+            const SInt16 room = SInt16(p->statusRect.right - p->statusRect.left - counter - 4);
+            if (width > room)
+                faults_.push_back(where + ": status line " + std::to_string(line) + " \"" +
+                                  test_common::Iconv(std::string(reinterpret_cast<const char *>(status + 1), status[0]),
+                                                     "UTF-8", base_ == 1000 ? "CP932" : "MACINTOSH") +
+                                  "\" needs " + std::to_string(width) + " pixels, has " + std::to_string(room));
+        }
+        WinPgsCls(w);
+        wl::run(2);
+    }
+    EXPECT_TRUE(faults_.empty()) << words_fit::Told(faults_);
 }
 
 INSTANTIATE_TEST_SUITE_P(SetUps, WordsFit, ::testing::Values(UInt16(0), UInt16(1000), UInt16(2000)),
