@@ -120,7 +120,9 @@ SInt16 WinFolTedInt(WindowRef window)
             return kErrMemory;
         WEReference we = fol->tedFld[i];
         WESetDestRect(&ld, we);
-        for (SInt16 f : {weFDragAndDrop, weFUndo, weFAutoScroll})  // Undo toggles one step: see WEUndo
+        // Undo toggles one step (see WEUndo); the words are one line, a
+        // pasted line break a blank in them.
+        for (SInt16 f : {weFDragAndDrop, weFUndo, weFAutoScroll, weFOneLine})
             WEFeatureFlag(f, weBitSet, we);
         WEClearUndo(we);
         WEResetModCount(we);
@@ -316,7 +318,7 @@ void WinFolKey_Ext(WindowRef window, SInt16 character, SInt16 modifiers)
         return;
     default: break;
     }
-    if ((modifiers & kModCmd) && !WEKeyIsCaretMove(character))
+    if (!WEFieldTakesKey(character, EventModifiers(modifiers)))
         return;
     if (WEReference we = ActiveField(fol)) {
         WEKey(character, EventModifiers(modifiers), we);

@@ -88,7 +88,8 @@ void WinMbxKey(WindowRef window, SInt16 character, SInt16 modifiers)
     case kChrEsc: WinMbxKeyEsc(window); return;
     case kChrLft:
     case kChrRgt:
-        if (modifiers & kMbxModCmd)
+        // While a name is edited, Command-Left and Right move in it.
+        if ((modifiers & kMbxModCmd) && !mbx->tedRen)
             WinMbxKey_triangle(window, character == kChrRgt);
         break;
     case kChrUp: WinMbxKeyUpp(window); break;

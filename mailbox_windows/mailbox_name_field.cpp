@@ -21,7 +21,6 @@
 namespace {
 
 constexpr SInt16 kChrRet = 13;
-constexpr SInt16 kModCmd = 0x100;
 
 void WinMbxTedFnt()
 {
@@ -175,9 +174,9 @@ void WinMbxTedKey(WindowRef window, SInt16 character, SInt16 modifiers)
     }
     if (character == ':')
         return;
-    if (modifiers & kModCmd)
+    if (!WEFieldTakesKey(character, EventModifiers(modifiers)))
         return;
-    TEKey(character, mbx->tedNam);
+    TEKey(character, EventModifiers(modifiers), mbx->tedNam);
     WinMbxTedKeyPst(window);
 }
 

@@ -211,7 +211,9 @@ SInt16 WinRedBarFldNew(WindowRef window, const Rect &view, const Rect &dest, WER
     if (WeeNew(&lv, &field) != 0 || !field)
         return kErrMemory;
     WESetDestRect(&ld, field);
-    for (SInt16 f : {weFDragAndDrop, weFUndo, weFAutoScroll})  // Undo toggles one step: see WEUndo
+    // Undo toggles one step (see WEUndo); the words are one line, a pasted
+    // line break a blank in them.
+    for (SInt16 f : {weFDragAndDrop, weFUndo, weFAutoScroll, weFOneLine})
         WEFeatureFlag(f, weBitSet, field);
     WEClearUndo(field);
     WEResetModCount(field);
@@ -414,7 +416,7 @@ Boolean WinRedBarFldKey(WEReference field, SInt16 character, EventModifiers modi
     case 27: WESetSelection(kSelEnd, kSelEnd, field); return false;
     default: break;
     }
-    if ((modifiers & kModCmd) && !WEKeyIsCaretMove(character))
+    if (!WEFieldTakesKey(character, modifiers))
         return false;
     WEKey(character, modifiers, field);
     return true;

@@ -380,7 +380,7 @@ Boolean WinRedPchKey(WindowRef window, SInt16 character, EventModifiers modifier
     }
     if (!record->pch_mod || !record->we)
         return false;
-    if ((modifiers & kModCmd) && !WEKeyIsCaretMove(character))
+    if (!WEFieldTakesKey(character, modifiers))
         return true;
     WEReference pane = record->we;
     const SInt32 before = DestHeight(pane);

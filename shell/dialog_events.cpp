@@ -1,5 +1,6 @@
 #include "shell/dialog_events.h"
 
+#include "platform/text_engine/text_engine.h"
 #include "shell/dialog_stand_ins.h"
 #include "shell/event_dispatch.h"
 #include "shell/information_dialogs.h"
@@ -85,6 +86,11 @@ Boolean EvtDlg(const EventRecord *event)
     if (event->what == keyDown || event->what == autoKey) {
         if (event->modifiers & cmdKey) {
             const UInt8 ch = UInt8(event->message & charCodeMask);
+            // The arrows move a text field's caret (nothing without one).
+            if (WEFieldTakesKey(ch, event->modifiers)) {
+                EvtDlgDoo(event);
+                return true;
+            }
             switch (ch) {
             case 'C':
             case 'V':

@@ -3,6 +3,7 @@
 #include "platform/controls/controls.h"
 #include "platform/resources/resources.h"
 #include "platform/services/sound.h"
+#include "platform/text_engine/text_engine.h"
 #include "shell/cursor_region.h"
 #include "shell/window_base.h"
 #include "shell/window_globals.h"
@@ -57,9 +58,12 @@ Boolean DlgMdlFlt(DialogRef dialog, EventRecord *event, DialogItemIndex *itemHit
     // Command-period is the dialog's Cancel.
     if (ch == '.')
         return false;
-    // A text field takes its own editing commands.
+    // A text field takes its own editing commands, and the arrows that move
+    // its caret.
     ControlRef focus = nullptr;
     if (GetKeyboardFocus(GetDialogWindow(dialog), &focus) == noErr && focus) {
+        if (WEFieldTakesKey(ch, event->modifiers))
+            return false;
         switch (ch | 0x20) {
         case 'a':
         case 'c':

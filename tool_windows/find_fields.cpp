@@ -108,6 +108,7 @@ SInt16 WinFndWeeInt(WindowRef window)
         (void)WESetInfo(weEraseHook, &erase, we);  // a selector the engine knows, on a live instance
         (void)WESetInfo(weInvertHook, &invert, we);  // a selector the engine knows, on a live instance
         DestFor(rfc->fldRct[f], we);
+        WEFeatureFlag(weFOneLine, weBitSet, we);  // Return finds: a pasted line break is a blank
         if (f != kFndFldHnm)
             WEFeatureFlag(weFEitherScript, weBitSet, we);
         WEDeactivate(we);
@@ -241,7 +242,7 @@ Boolean WinFndWeeClk(WindowRef window, Point where, EventModifiers modifiers)
 void WinFndKey(WindowRef window, SInt16 character, SInt16 modifiers)
 {
     WinFndRfc *rfc = WinFndGet(window);
-    if (!rfc || rfc->focus < 0 || ((modifiers & cmdKey) && !WEKeyIsCaretMove(character)))
+    if (!rfc || rfc->focus < 0 || !WEFieldTakesKey(character, EventModifiers(modifiers)))
         return;
     switch (character) {
     case 9: {

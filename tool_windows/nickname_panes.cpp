@@ -254,6 +254,8 @@ SInt16 WinNicWeeInt(WindowRef window)
             return kErrMemory;
         if (p == kNicPanAdr)
             (void)WESetInfo(weClickLoop, &clickLoop, rfc->pane[p]);  // a selector the engine knows, on a live instance
+        if (p == kNicPanNam)
+            WEFeatureFlag(weFOneLine, weBitSet, rfc->pane[p]);  // a name is one line: a pasted line break is a blank
         // In a Roman set-up Japanese typed or pasted into the addresses or
         // the note is taken in a Japanese face (kept as encoded words, as
         // Import and Add Sender keep it) where the pane holds only ASCII.
@@ -506,7 +508,7 @@ Boolean WinNicWeeClk(WindowRef window, Point where, EventModifiers modifiers)
 void WinNicWeeKey(WindowRef window, SInt16 character, SInt16 modifiers)
 {
     WinNicRfc *rfc = WinNicGet(window);
-    if (!rfc || rfc->panAct < 0 || ((modifiers & cmdKey) && !WEKeyIsCaretMove(character)))
+    if (!rfc || rfc->panAct < 0 || !WEFieldTakesKey(character, EventModifiers(modifiers)))
         return;
     const SInt16 pane = rfc->panAct;
     switch (character) {

@@ -157,7 +157,7 @@ Boolean WinSigWeeClk(WindowRef window, Point where, EventModifiers modifiers)
 void WinSigWeeKey(WindowRef window, SInt16 character, SInt16 modifiers)
 {
     WinSigRfc *rfc = WinSigGet(window);
-    if (!rfc || !rfc->pane || character == 27 || ((modifiers & cmdKey) && !WEKeyIsCaretMove(character)))
+    if (!rfc || !rfc->pane || character == 27 || !WEFieldTakesKey(character, EventModifiers(modifiers)))
         return;
     WEKey(character, EventModifiers(modifiers), rfc->pane);
     WinSigDrt();

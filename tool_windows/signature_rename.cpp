@@ -158,7 +158,7 @@ void WinSigTedCls(WindowRef window)
     MnuRstSig();
 }
 
-void WinSigTedKey(WindowRef window, SInt16 character)
+void WinSigTedKey(WindowRef window, SInt16 character, SInt16 modifiers)
 {
     WinSigRfc *rfc = WinSigGet(window);
     if (!rfc || rfc->focus != kSigFocRen)
@@ -167,11 +167,11 @@ void WinSigTedKey(WindowRef window, SInt16 character)
         WinSigTedCls(window);
         return;
     }
-    if (character == ':')
+    if (character == ':' || !WEFieldTakesKey(character, EventModifiers(modifiers)))
         return;
     SetPortWindowPort(window);
     SigTedFnt();
-    TEKey(character, rfc->tedNam);
+    TEKey(character, EventModifiers(modifiers), rfc->tedNam);
     std::string name = SigTedTxt(rfc->tedNam);
     if (name.size() > kSigNamTyp) {
         name = SigNamFit(name, kSigNamTyp);

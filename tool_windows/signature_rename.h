@@ -25,8 +25,8 @@ void WinSigTedOpn(WindowRef window);
 // Commits an open field: a non-empty name no other signature has replaces
 // the old one (a taken one shows kErrNameUsed); the pane takes typing again.
 void WinSigTedCls(WindowRef window);
-// A key for the open field.
-void WinSigTedKey(WindowRef window, SInt16 character);
+// A key for the open field, with its event's modifiers.
+void WinSigTedKey(WindowRef window, SInt16 character, SInt16 modifiers);
 // Draws the open field and its frame (in an active window).
 void WinSigTedUpd(WindowRef window);
 // A click in the open field; false when the point is outside it.

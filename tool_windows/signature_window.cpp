@@ -369,7 +369,7 @@ void SigKey(WindowRef window, SInt16 character, SInt16 modifiers)
     else if (rfc->focus == kSigFocTxt)
         WinSigWeeKey(window, character, modifiers);
     if (rfc->focus == kSigFocRen)
-        WinSigTedKey(window, character);
+        WinSigTedKey(window, character, modifiers);
 }
 
 void SigCsr(WindowRef window)

@@ -18,6 +18,7 @@
 #include "platform/scrap/scrap.h"
 #include "platform/system/date_time.h"
 #include "platform/system/script.h"
+#include "platform/text_engine/char_classes.h"
 #include "platform/text_engine/text_engine.h"
 
 namespace {
@@ -286,10 +287,9 @@ std::string scrapText()
     if (GetScrapFlavorData(scrap, FOUR_CHAR_CODE("TEXT"), &size, out.data()) != noErr)
         return std::string();
     out.resize(size_t(size));
-    // A field holds one line: stop at the first line end.
-    size_t eol = out.find_first_of("\r\n");
-    if (eol != std::string::npos)
-        out.resize(eol);
+    // A field holds one line: its line breaks come in as blanks, as in
+    // every field of one line.
+    WELineBreaksToBlanks(out);
     return out;
 }
 
@@ -527,9 +527,9 @@ ControlPartCode HandleControlKey(ControlRef c, SInt16 inKeyCode, SInt16 inCharCo
         EventModifiers mods = inModifiers;
         if (c->keyFilter && c->keyFilter(c, &key, &ch, &mods) == kControlKeyFilterBlockKey)
             return kControlNoPart;
-        // Command with an arrow moves the caret; other Command keys are
-        // the field's editing commands or nobody's.
-        if ((mods & cmdKey) && !(ch >= 28 && ch <= 31)) {
+        // Command with an arrow moves the caret, as in every text field;
+        // other Command keys are the field's editing commands or nobody's.
+        if (!WEFieldTakesKey(ch, mods)) {
             switch (ch | 0x20) {
             case 'a': EditTextCommandFor(c, kEditSelectAll); return kControlEditTextPart;
             case 'c': EditTextCommandFor(c, kEditCopy); return kControlEditTextPart;

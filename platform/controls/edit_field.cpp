@@ -2,7 +2,6 @@
 #include "platform/controls/edit_field.h"
 
 #include <algorithm>
-#include <cctype>
 #include <vector>
 
 #include "platform/windows/control_look.h"
@@ -13,6 +12,7 @@
 #include "platform/quickdraw/regions.h"
 #include "platform/quickdraw/text_drawing.h"
 #include "platform/system/script.h"
+#include "platform/text_engine/char_classes.h"
 
 namespace {
 
@@ -148,11 +148,17 @@ void EFInsert(EditField &f, const std::string &bytes)
 
 namespace {
 
-bool wordyAt(const EditField &f, long i)
+// The class of the character at `i` as the text engine's words have it
+// (letters and digits, hiragana, katakana, kanji, ...; 0 for blanks and
+// signs, each a word of its own), so that a field moves and selects by the
+// words a message's text does.
+int classAt(const EditField &f, long i)
 {
-    const UInt8 b = UInt8(f.text[size_t(i)]);
-    return b >= 0x80 || std::isalnum(b);
+    const long next = EFNextBoundary(f, i);
+    return WEWordClass(reinterpret_cast<const UInt8 *>(f.text.data()) + i, int(next - i));
 }
+
+bool wordyAt(const EditField &f, long i) { return classAt(f, i) != 0; }
 
 // Option-Left: over the blanks before `from`, then to the start of the word
 // before them (a sign is a word of its own).  Option-Right the same forwards,
@@ -270,24 +276,26 @@ bool EFKey(EditField &f, UInt8 ch, UInt16 modifiers, std::string &pending)
 
 void EFWordAt(const EditField &f, long at, long *start, long *end)
 {
-    auto wordy = [&](long i) {
-        UInt8 b = UInt8(f.text[size_t(i)]);
-        return b >= 0x80 || std::isalnum(b);
-    };
     std::vector<long> b = boundaries(f);
     long s = snap(f, at), e = s;
+    // The word's class: that of the character at `at` when it is part of a
+    // word, else of the one before it (at a word's end).
+    const long n = long(f.text.size());
+    int cls = s < n ? classAt(f, s) : 0;
+    if (cls == 0 && s > 0)
+        cls = classAt(f, EFPrevBoundary(f, s));
     // Grow left and right over whole characters of the word.
     for (size_t i = b.size() - 1; i-- > 0;) {
         if (b[i] >= s)
             continue;
-        if (!wordy(b[i]))
+        if (cls == 0 || classAt(f, b[i]) != cls)
             break;
         s = b[i];
     }
     for (size_t i = 0; i + 1 < b.size(); i++) {
         if (b[i] < e)
             continue;
-        if (!wordy(b[i]))
+        if (cls == 0 || classAt(f, b[i]) != cls)
             break;
         e = b[i + 1];
     }

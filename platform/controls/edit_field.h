@@ -47,8 +47,10 @@ void EFInsert(EditField &f, const std::string &bytes);
 // the arrows go to the ends, with Option by words, over the blanks before
 // the word).  True when it changed the text or the selection.
 bool EFKey(EditField &f, UInt8 charCode, UInt16 modifiers, std::string &pending);
-// The word around `at`: a run of letters, digits and non-ASCII characters
-// (a two-byte character is never split); an empty run between two others.
+// The word around `at`: a run of characters of one class as the text
+// engine's words have them (letters and digits; hiragana; katakana; kanji),
+// the one at `at` or else the one ending there (a two-byte character is
+// never split); an empty run between blanks or signs.
 void EFWordAt(const EditField &f, long at, long *start, long *end);
 // The byte offset nearest to a horizontal position inside the field's text
 // box of `left` (in the current port's font).

@@ -24,6 +24,17 @@ constexpr UInt8 kStops81[] = {0x42, 0x41, 0x48, 0x5B, 0x60, 0x7C};
 
 bool WEIsLeadByte(UInt8 b) { return IsShiftJISLeadByte(b); }
 
+bool WELineBreaksToBlanks(std::string &bytes)
+{
+    bool changed = false;
+    for (char &c : bytes)
+        if (c == '\r' || c == '\n') {
+            c = ' ';
+            changed = true;
+        }
+    return changed;
+}
+
 int WECharLength(const UInt8 *text, SInt32 count, SInt32 i, bool twoByte)
 {
     return (twoByte && WEIsLeadByte(text[i]) && i + 1 < count) ? 2 : 1;

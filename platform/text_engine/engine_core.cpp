@@ -223,15 +223,12 @@ bool WEReplaceRange(WEReference we, SInt32 lo, SInt32 oldLength, const WEScrap &
 bool WEReplaceRange(WEReference we, SInt32 lo, SInt32 oldLength, std::string_view text,
                     const std::vector<WEStyleSpan> &spans, WEEditKind kind, WEActionKind action)
 {
-    // A field of one line takes a line break as a blank, byte for byte (no
-    // second byte of a two-byte character is CR or LF, so the styles keep
+    // A field of one line takes a line break as a blank (the styles keep
     // their lengths).  Undo and redo put back what was there.
     std::string oneLine;
     if (kind != WEEditKind::internal && WEFeature(we, weFOneLine) && text.find_first_of("\r\n") != text.npos) {
         oneLine.assign(text);
-        for (char &c : oneLine)
-            if (c == '\r' || c == '\n')
-                c = ' ';
+        WELineBreaksToBlanks(oneLine);
         text = oneLine;
     }
     SInt32 len = we->text.length();

@@ -203,8 +203,10 @@ void deleteRange(WEReference we, SInt32 start, SInt32 end, bool continues)
 
 }  // namespace
 
-Boolean WEKeyIsCaretMove(SInt16 key)
+Boolean WEFieldTakesKey(SInt16 key, EventModifiers modifiers)
 {
+    if (!(modifiers & cmdKey))
+        return true;
     const UInt8 k = UInt8(key);
     return k == kLeft || k == kRight || k == kUp || k == kDown;
 }

@@ -35,7 +35,7 @@ TEHandle TEStyleNew(const Rect *destRect, const Rect *viewRect)
     WERectToLongRect(destRect, &d);
     WERectToLongRect(viewRect, &v);
     WEReference we = nullptr;
-    if (WENew(&d, &v, weDoAutoScroll, &we) != noErr) {
+    if (WENew(&d, &v, weDoAutoScroll | weDoOneLine, &we) != noErr) {
         DisposeHandle(h);
         return nullptr;
     }
@@ -83,7 +83,7 @@ void TEGetSelect(long *selStart, long *selEnd, TEHandle hTE)
         *selEnd = e;
 }
 
-void TEKey(SInt16 key, TEHandle hTE) { WEKey(key, 0, engineOf(hTE)); }
+void TEKey(SInt16 key, EventModifiers modifiers, TEHandle hTE) { WEKey(key, modifiers, engineOf(hTE)); }
 
 void TEClick(Point pt, Boolean extend, TEHandle hTE)
 {

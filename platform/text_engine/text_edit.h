@@ -14,7 +14,8 @@ using TEPtr = TERec *;
 using TEHandle = TERec **;
 
 // A record in the current port with its font, size and face; NULL when
-// memory runs out.  Automatic scrolling starts on.
+// memory runs out.  Automatic scrolling starts on; it holds one line (a
+// line break pasted into it becomes a blank: weFOneLine).
 TEHandle TEStyleNew(const Rect *destRect, const Rect *viewRect);
 void TEDispose(TEHandle hTE);
 // Replaces the whole text; the caret goes after it.
@@ -24,7 +25,10 @@ Handle TEGetText(TEHandle hTE);
 long TEGetTextLength(TEHandle hTE);
 void TESetSelect(long selStart, long selEnd, TEHandle hTE);
 void TEGetSelect(long *selStart, long *selEnd, TEHandle hTE);
-void TEKey(SInt16 key, TEHandle hTE);
+// A key with the modifiers its event had, as WEKey takes it (Command or
+// Control with Left and Right to the ends, Option by words, Shift
+// extending); the caller asks WEFieldTakesKey whether the key is the field's.
+void TEKey(SInt16 key, EventModifiers modifiers, TEHandle hTE);
 // A click at a local point; `extend` extends the selection (Shift).
 void TEClick(Point pt, Boolean extend, TEHandle hTE);
 // Draws the part of the view inside `rUpdate`.

@@ -374,10 +374,13 @@ Boolean WEAdjustCursor(Point mouseLoc, RgnHandle mouseRgn, WEReference we);
 // the word before the caret and Right to the end of the word after it, over
 // the blanks between.
 void WEKey(SInt16 key, EventModifiers modifiers, WEReference we);
-// Whether a key held with Command is still the field's: the arrows, which
-// move the caret (a field that leaves other Command keys to the menus lets
-// these through to WEKey).
-Boolean WEKeyIsCaretMove(SInt16 key);
+// Whether a text field takes a key with these modifiers, which it is then
+// handed with (WEKey, TEKey, the edit-text controls): every key without
+// Command, and with Command the arrows, which move the caret to the ends of
+// the line or the text.  Other Command keys are the menus' (or the field's
+// own editing commands).  Every field decides by this one rule, so that
+// Command and Option with the arrows move alike in all of them.
+Boolean WEFieldTakesKey(SInt16 key, EventModifiers modifiers);
 // 1 while the caret is shown, 0 while hidden.
 SInt16 WEGetCaretState(WEReference we);
 void WEHideCaret(WEReference we);

@@ -308,6 +308,52 @@ protected:
         EXPECT_EQ(reply["header Subject"], "Re: " + price + "\uFFE5" "3900");
         EXPECT_EQ(reply["rfc2047 Subject"], "Re: " + price + "\uFFE5" "3900");
     }
+    // A Subject that held Japanese, typed or pasted, then Latin letters typed
+    // over all of it, is drawn at once as the window draws itself anew: the
+    // labels and the rows below the Subject where they belong, whole (no row
+    // drawn over a clipped "Subject:" label until the window is drawn again).
+    // The window is drawn anew by a new window opened over it and closed.
+    void SubjectBackToLatin()
+    {
+        ProgramSession &s = *session_;
+        ASSERT_NO_FATAL_FAILURE(StartPeers("latin", "latin pass", {}));
+        WriteAccount("latin pass");
+        ASSERT_TRUE(s.start());
+        s.key("ctrl+n");
+        ASSERT_TRUE(s.settle(64));
+        s.type("friend@example.net");
+        s.key("Tab");
+        s.key("Tab");
+        s.type("Plans");
+        ASSERT_TRUE(Step({}, "91-latin"));
+        const auto drawnAnew = [&](const std::string &step) {
+            ASSERT_TRUE(Step({}, step));
+            ASSERT_TRUE(Step({"ctrl+n"}, step + "-covered"));
+            ASSERT_TRUE(Step({"ctrl+w"}, step + "-drawn-anew"));
+            EXPECT_LE(ChangedIn(step, step + "-drawn-anew", "100%x100%+0+0"), kE2eCaret)
+                << step << " is not what the window draws anew";
+        };
+        // Pasted over the whole Subject, then Latin typed over it.
+        ASSERT_NO_FATAL_FAILURE(Hold("\u4F1A\u8B70\u306E\u4E88\u5B9A"));  // 会議の予定
+        s.key("ctrl+a");
+        ASSERT_TRUE(Step({"ctrl+v"}, "92-japanese-pasted"));
+        s.key("ctrl+a");
+        s.type("Plans");
+        ASSERT_NO_FATAL_FAILURE(drawnAnew("93-latin-again"));
+        // Typed, then taken away key by key and Latin typed.
+        s.key("ctrl+a");
+        TypeSlowly("\u4F1A\u8B70");  // 会議
+        ASSERT_TRUE(Step({}, "94-japanese-typed"));
+        for (int i = 0; i < 2; i++)
+            s.key("BackSpace");
+        s.type("Plans");
+        ASSERT_NO_FATAL_FAILURE(drawnAnew("95-latin-again"));
+        // Pasted, then taken back by Undo.
+        s.key("ctrl+a");
+        ASSERT_TRUE(Step({"ctrl+v"}, "96-japanese-pasted"));
+        s.key("ctrl+z");
+        ASSERT_NO_FATAL_FAILURE(drawnAnew("97-undone"));
+    }
     std::unique_ptr<Child> clip_;
 };
 
@@ -566,6 +612,8 @@ TEST_F(FieldsAndNotesJapanese, ASaveThatFailsAtQuitNamesTheDraftAsItIs)
 // store, the window, a copy, a reply and the reply's Subject; a backslash of
 // ASCII stays one.  In both set-ups.
 TEST_F(FieldsAndNotes, ARomanYenSignOfIso2022JpIsAYenSign) { RomanYenSignRoundTrip(); }
+TEST_F(FieldsAndNotes, ASubjectBackToLatinIsDrawnAsOneThatWasAlwaysLatin) { SubjectBackToLatin(); }
+TEST_F(FieldsAndNotesJapanese, ASubjectBackToLatinIsDrawnAsOneThatWasAlwaysLatin) { SubjectBackToLatin(); }
 TEST_F(FieldsAndNotesJapanese, ARomanYenSignOfIso2022JpIsAYenSign) { RomanYenSignRoundTrip(); }
 
 // Find matches characters drawn alike: the two tables' forms of one code

@@ -34,6 +34,8 @@
 #include "store/draft_files.h"
 #include "store/tables_of_contents.h"
 #include "store/toc_lookups.h"
+#include "platform/scrap/scrap.h"
+#include "tests/common/field_keys.h"
 #include "tests/common/hex.h"
 #include "tests/common/iconv_text.h"
 #include "tests/common/required_tools.h"
@@ -492,6 +494,35 @@ TEST_F(FilterTest, FieldKeysAndEditCommands)
     EXPECT_STREQ(WinFolTxtGetBod(w), "xyz");
     WinFolMnuSelViw(w, MnuCmdQut(61));  // hiding the bar empties and forgets it
     EXPECT_EQ(WinFolTxtGetBod(w), nullptr);
+}
+
+// The quick filter's fields move their caret as every text field does (Ctrl
+// with Left and Right to the ends, Alt by words, Shift extending), and hold
+// one line: a line break pasted into one is a blank.
+TEST_F(FilterTest, FieldsTakeTheKeysOfEveryFieldAndHoldOneLine)
+{
+    InboxMail();
+    WindowRef w = OpenWithBar(Box(kMbxIdnInbox));
+    ASSERT_NE(w, nullptr);
+    for (const field_keys::Case &c : field_keys::Cases()) {
+        SCOPED_TRACE(c.name);
+        Type(w, kFolTedSbj, "");
+        EXPECT_TRUE(WinFolMnuSel(w, MnuCmdQut(22), 0));
+        host_script::text(field_keys::kText);
+        for (const field_keys::Key &k : c.keys)
+            host_script::key(k.code, k.ch, k.modifiers);
+        host_script::text("|");
+        Settle();
+        EXPECT_EQ(FieldText(w, kFolTedSbj), c.after);
+    }
+    EXPECT_TRUE(WinFolMnuSel(w, MnuCmdQut(22), 0));
+    EXPECT_EQ(ClearCurrentScrap(), noErr);
+    ScrapRef scrap = nullptr;
+    EXPECT_EQ(GetCurrentScrap(&scrap), noErr);
+    const std::string pasted = "Old\rmail\nkept";
+    EXPECT_EQ(PutScrapFlavor(scrap, FOUR_CHAR_CODE("TEXT"), 0, Size(pasted.size()), pasted.data()), noErr);
+    EXPECT_TRUE(WinFolMnuSel(w, MnuCmdQut(19), 0));
+    EXPECT_EQ(FieldText(w, kFolTedSbj), "Old mail kept");
 }
 
 TEST_F(FilterTest, LongTextsAreReadCutBetweenCharacters)

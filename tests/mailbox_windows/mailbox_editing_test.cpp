@@ -42,6 +42,7 @@
 #include "store/spool_folder.h"
 #include "store/toc_files.h"
 #include "store/toc_lookups.h"
+#include "tests/common/field_keys.h"
 #include "tests/common/iconv_text.h"
 #include "tests/common/run_tool.h"
 #include "tests/mailbox_windows/mailbox_window_fixture.h"
@@ -296,6 +297,31 @@ TEST_F(MailboxEditing, RenamingTableOfNames)
         EXPECT_EQ(after, others) << "every other file keeps its bytes";
     }
     EXPECT_EQ(Listing(), listing);
+}
+
+// The name field moves its caret as every text field does: Ctrl with Left
+// and Right to the ends, Alt by words, Shift extending; the name given is
+// the field's text once "|" was typed where the keys left the caret.  A
+// line break pasted into the name is the blank every field of one line
+// makes of it.
+TEST_F(MailboxEditing, TheNameFieldTakesTheKeysOfEveryTextField)
+{
+    for (const field_keys::Case &c : field_keys::Cases()) {
+        SCOPED_TRACE(c.name);
+        OpenField(RowOf(work_));
+        Type(field_keys::kText);
+        for (const field_keys::Key &k : c.keys)
+            Key(k.ch, k.modifiers, k.code);
+        EXPECT_EQ(Rfc()->tedRen, 1) << "the keys stayed in the field";
+        Type("|");
+        Commit();
+        EXPECT_EQ(Name(work_), c.after);
+    }
+    OpenField(RowOf(work_));
+    PutScrap("Old\rmail\nkept");
+    EXPECT_TRUE(Command(MnuCmdQut(19)));
+    Commit();
+    EXPECT_EQ(Name(work_), "Old mail kept");
 }
 
 // A refused name, committed with Return: the alert comes up in front and

@@ -14,6 +14,7 @@
 #include "read_windows/read_window.h"
 #include "shell/global_records.h"
 #include "shell/menu_commands.h"
+#include "tests/common/field_keys.h"
 #include "tests/common/iconv_text.h"
 #include "tests/common/required_tools.h"
 #include "tests/common/run_tool.h"
@@ -184,6 +185,33 @@ TEST_F(FindBar, KeysGoToTheFieldOnlyWhileItIsShownAndWithoutCommand)
     Type("zz");
     EXPECT_EQ(std::string(r->fnd_txt), "te");
     EXPECT_EQ(WEGetTextLength(r->fnd_we), 0);
+}
+
+// The bar's field moves its caret as every text field does (Ctrl with Left
+// and Right to the ends, Alt by words, Shift extending), and holds one
+// line: a pasted line break is a blank in the words looked for.
+TEST_F(FindBar, TheFieldTakesTheKeysOfEveryFieldAndOneLine)
+{
+    WindowRef w = OpenPlain("Some text\n");
+    WinRedRfc *r = WinRedRfcGet(w);
+    for (const field_keys::Case &c : field_keys::Cases()) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Menu(w, kFindCmd));
+        ASSERT_TRUE(Menu(w, MnuCmdQut(22)));
+        Type(field_keys::kText);
+        for (const field_keys::Key &k : c.keys)
+            hs::key(k.code, k.ch, k.modifiers);
+        Type("|");
+        // The words are read from the field once it rests.
+        window_loop::run(30);
+        EXPECT_EQ(std::string(r->fnd_txt), c.after);
+    }
+    ASSERT_TRUE(Menu(w, MnuCmdQut(22)));
+    Scrap("Some\rtext");
+    ASSERT_TRUE(Menu(w, MnuCmdQut(19)));
+    window_loop::run(30);
+    EXPECT_EQ(std::string(r->fnd_txt), "Some text");
+    EXPECT_EQ(r->hit_cnt, 1) << "the pasted words are found as the text has them";
 }
 
 TEST_F(FindBar, NoMatchBeginsInASecondByte)

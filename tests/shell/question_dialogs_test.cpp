@@ -7,6 +7,7 @@
 
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "platform/controls/controls.h"
@@ -19,7 +20,10 @@
 #include "dialog_script.h"
 #include "shell_fixture.h"
 #include "tests/platform/events/host_script.h"
+#include "tests/common/field_keys.h"
 #include "tests/common/iconv_text.h"
+#include "platform/scrap/scrap.h"
+#include "platform/host/host.h"
 
 namespace ds = dialog_script;
 namespace hs = host_script;
@@ -223,6 +227,66 @@ TEST_F(QuestionDialogs, AskStrShowsItsPromptsAndCancelSaysNo)
     DlgAskStr(text, &ok, reinterpret_cast<const unsigned char *>(jaPrompt.data()), nullptr);
     EXPECT_EQ(ok, 1);
     EXPECT_EQ(Str(text), Sjis("仕事"));
+}
+
+// A dialog's field moves its caret as every text field does (Ctrl with
+// Left and Right to the ends, Alt by words, Shift extending), through the
+// modal dialog's own loop; Japanese by runs of kanji and of kana, as a
+// message's text.  A line break pasted into it is a blank, as in every field
+// of one line, and nothing after it is lost.
+TEST_F(QuestionDialogs, AskStrFieldTakesTheKeysOfEveryTextField)
+{
+    const auto ask = [&](const std::function<void()> &keys) {
+        onShown([&](DialogRef, SInt16) {
+            keys();
+            hs::key(kVK_Return, 0x0D);
+        });
+        Str255 text = "\x03"
+                      "old";
+        UInt8 ok = 0;
+        DlgAskStr(text, &ok, nullptr, nullptr);
+        EXPECT_EQ(ok, 1);
+        return Str(text);
+    };
+    const long beeps = ds::beeps();
+    for (const field_keys::Case &c : field_keys::Cases()) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ask([&] {
+                      ds::type(field_keys::kText);
+                      for (const field_keys::Key &k : c.keys)
+                          hs::key(k.code, k.ch, k.modifiers);
+                      ds::type("|");
+                  }),
+                  c.after);
+    }
+    EXPECT_EQ(ds::beeps(), beeps) << "no arrow key was refused as a menu's";
+
+    const auto paste = [](const std::string &bytes) {
+        EXPECT_EQ(ClearCurrentScrap(), noErr);
+        ScrapRef scrap = nullptr;
+        EXPECT_EQ(GetCurrentScrap(&scrap), noErr);
+        EXPECT_EQ(PutScrapFlavor(scrap, FOUR_CHAR_CODE("TEXT"), 0, Size(bytes.size()), bytes.data()), noErr);
+        hs::key(kVK_ANSI_V, 'v', kHostCmdKey);
+    };
+    EXPECT_EQ(ask([&] { paste("Old\rmail\nkept"); }), "Old mail kept");
+
+    language(1000);
+    const field_keys::Key altLeft = field_keys::Left(field_keys::kAlt);
+    EXPECT_EQ(ask([&] {
+                  ds::type("会議の予定 です");
+                  hs::key(altLeft.code, altLeft.ch, altLeft.modifiers);
+                  hs::key(altLeft.code, altLeft.ch, altLeft.modifiers);
+                  ds::type("|");
+              }),
+              Sjis("会議の|予定 です"));
+    EXPECT_EQ(ask([&] {
+                  ds::type("会議の予定 です");
+                  for (int i = 0; i < 3; i++)
+                      hs::key(altLeft.code, altLeft.ch, altLeft.modifiers);
+                  ds::type("|");
+              }),
+              Sjis("会議|の予定 です"));
+    EXPECT_EQ(ask([&] { paste(Sjis("会議\r資料")); }), Sjis("会議 資料"));
 }
 
 TEST_F(QuestionDialogs, AskSavWordingAndAnswers)

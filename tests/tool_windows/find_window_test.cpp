@@ -33,6 +33,8 @@
 #include "store/toc_loading.h"
 #include "store/toc_lookups.h"
 #include "store/toc_names.h"
+#include "platform/scrap/scrap.h"
+#include "tests/common/field_keys.h"
 #include "tests/common/hex.h"
 #include "tests/common/iconv_text.h"
 #include "tests/platform/events/host_script.h"
@@ -816,6 +818,30 @@ TEST_F(FindWindow, KeysAndEditingCommands)
     WinRfcGet(window_)->menu(window_, MnuCmdQut(21), 0);
     EXPECT_EQ(WinFndWeeTxt(window_, kFndFldWrd), "");
     EXPECT_FALSE(WinRfcGet(window_)->menu(window_, MnuCmdQut(20), 0));
+}
+
+// The words' field moves its caret as every text field does (Ctrl with
+// Left and Right to the ends, Alt by words, Shift extending), and holds one
+// line: a line break pasted into it is a blank between two words.
+TEST_F(FindWindow, TheWordsTakeTheKeysOfEveryFieldAndHoldOneLine)
+{
+    ASSERT_NE(Open(), nullptr);
+    for (const field_keys::Case &c : field_keys::Cases()) {
+        SCOPED_TRACE(c.name);
+        TypeWords(field_keys::kText);
+        for (const field_keys::Key &k : c.keys)
+            Key(k.ch, k.code, k.modifiers);
+        Type("|");
+        EXPECT_EQ(WinFndWeeTxt(window_, kFndFldWrd), c.after);
+    }
+    TypeWords("");
+    const std::string pasted = "budget\rmeeting\nplan";
+    EXPECT_EQ(ClearCurrentScrap(), noErr);
+    ScrapRef scrap = nullptr;
+    EXPECT_EQ(GetCurrentScrap(&scrap), noErr);
+    EXPECT_EQ(PutScrapFlavor(scrap, FOUR_CHAR_CODE("TEXT"), 0, Size(pasted.size()), pasted.data()), noErr);
+    EXPECT_TRUE(WinRfcGet(window_)->menu(window_, MnuCmdQut(19), 0));
+    EXPECT_EQ(WinFndWeeTxt(window_, kFndFldWrd), "budget meeting plan");
 }
 
 TEST_F(FindWindow, Pictures)

@@ -30,6 +30,7 @@
 #include "platform/quickdraw/quickdraw.h"
 #include "store/preferences.h"
 #include "store/settings_lists.h"
+#include "platform/scrap/scrap.h"
 #include "tests/common/required_tools.h"
 #include "tests/common/run_tool.h"
 #include "tests/platform/events/host_script.h"
@@ -249,6 +250,26 @@ TEST_F(NicknameWindow, BadInput)
     ASSERT_GT(kept.size(), kAdsPrtMax);
     EXPECT_EQ(kept.substr(kept.size() - 11), "@example.jp");
     EXPECT_EQ(kept.find_first_not_of('q'), kept.size() - 11);
+}
+
+// The name pane holds one line: a line break pasted into it is a blank (and
+// so the name's underscore), as in every field of one line; nothing after
+// it is lost.
+TEST_F(NicknameWindow, APastedLineBreakInTheNameIsABlank)
+{
+    Add("first");
+    ASSERT_NE(Open(), nullptr);
+    Click(Pane(kNicPanNam));
+    Menu(MnuCmdQut(22));
+    const std::string pasted = "Jane\rRoe\nSmith";
+    EXPECT_EQ(ClearCurrentScrap(), noErr);
+    ScrapRef scrap = nullptr;
+    EXPECT_EQ(GetCurrentScrap(&scrap), noErr);
+    EXPECT_EQ(PutScrapFlavor(scrap, FOUR_CHAR_CODE("TEXT"), 0, Size(pasted.size()), pasted.data()), noErr);
+    Menu(MnuCmdQut(19));
+    EXPECT_EQ(PaneText(kNicPanNam), "Jane Roe Smith");
+    Key(kTab);
+    EXPECT_EQ(FromPstr(Selected()->name), "Jane_Roe_Smith");
 }
 
 TEST_F(NicknameWindow, DropsNamingForeignOrFreedElementsAreRefused)

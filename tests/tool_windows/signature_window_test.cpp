@@ -26,6 +26,7 @@
 #include "shell/window_stand_ins.h"
 #include "store/preferences.h"
 #include "store/signatures.h"
+#include "tests/common/field_keys.h"
 #include "tests/common/hex.h"
 #include "tests/common/required_tools.h"
 #include "tests/platform/events/host_script.h"
@@ -279,6 +280,37 @@ TEST_F(SignatureWindow, APastedNameIsCutAtTheCommit)
     EXPECT_EQ(FieldTxt().size(), 100u);
     Key(kRet);
     EXPECT_EQ(SigNames(), std::vector<std::string>{std::string(27, 'x')});
+}
+
+// The rename field moves its caret as every text field does (Ctrl with
+// Left and Right to the ends, Alt by words, Shift extending), and a line
+// break pasted into it is a blank.
+TEST_F(SignatureWindow, TheRenameFieldTakesTheKeysOfEveryTextField)
+{
+    AddSig("Work", "w");
+    ASSERT_NE(OpenSig(), nullptr);
+    for (const field_keys::Case &c : field_keys::Cases()) {
+        SCOPED_TRACE(c.name);
+        RenameRow(0);
+        ASSERT_EQ(Sr()->focus, kSigFocRen);
+        for (char ch : field_keys::kText)
+            Key(UInt8(ch));
+        for (const field_keys::Key &k : c.keys)
+            Key(k.ch, k.code, k.modifiers);
+        EXPECT_EQ(Sr()->focus, kSigFocRen) << "the keys stayed in the field";
+        Key('|');
+        Key(kRet);
+        EXPECT_EQ(SigNames(), std::vector<std::string>{c.after});
+    }
+    const std::string pasted = "Old\rmail\nkept";
+    EXPECT_EQ(ClearCurrentScrap(), noErr);
+    ScrapRef scrap = nullptr;
+    EXPECT_EQ(GetCurrentScrap(&scrap), noErr);
+    EXPECT_EQ(PutScrapFlavor(scrap, FOUR_CHAR_CODE("TEXT"), 0, Size(pasted.size()), pasted.data()), noErr);
+    RenameRow(0);
+    Menu(MnuCmdQut(19));
+    Key(kRet);
+    EXPECT_EQ(SigNames(), std::vector<std::string>{"Old mail kept"});
 }
 
 TEST_F(SignatureWindow, ATakenNameIsRefusedButOneDifferingInCaseIsNot)

@@ -23,6 +23,7 @@
 #include "shell/menu_commands.h"
 #include "store/key_table.h"
 #include "store/tables_of_contents.h"
+#include "tests/common/field_keys.h"
 #include "tests/common/iconv_text.h"
 #include "tests/common/required_tools.h"
 #include "tests/platform/events/host_script.h"
@@ -239,13 +240,17 @@ const std::vector<MoveCase> kWordMoves = {
 TEST_P(EditingKeys, CtrlArrowsGoToTheEndsOfTheLineAndTheText)
 {
     Moves(kLineMoves, kWegBody);
-    const std::vector<MoveCase> subject = {
-        {"Ctrl-Left in the Subject", {"Plans for Monday"}, {Left(kCtrl)}, "|Plans for Monday"},
-        {"Ctrl-Right in the Subject", {"Plans for Monday"}, {Left(kCtrl), Right(kCtrl)}, "Plans for Monday|"},
-        {"Shift-Ctrl-Left in the Subject", {"Plans for Monday"}, {Left(kCtrl | kShift)}, "|"},
-        {"Alt-Left in the Subject", {"Plans for Monday"}, {Left(kAlt), Left(kAlt)}, "Plans |for Monday"},
-    };
-    Moves(subject, kWegSubject);
+    // The table every kind of text field is tried with, in the Subject and
+    // in a body of one line.
+    std::vector<MoveCase> everyField;
+    for (const field_keys::Case &c : field_keys::Cases()) {
+        MoveCase m{c.name, {field_keys::kText}, {}, c.after};
+        for (const field_keys::Key &k : c.keys)
+            m.keys.push_back(K{k.code, k.ch, k.modifiers});
+        everyField.push_back(m);
+    }
+    Moves(everyField, kWegSubject);
+    Moves(everyField, kWegBody);
 }
 
 // Alt-Left goes to the start of the word before the caret and Alt-Right to

@@ -782,7 +782,7 @@ TEST_F(Controls, EditTextCutsAndPastesThroughTheHostClipboard)
     EXPECT_EQ(editText(edit), "to all");
     Host()->setClipboardText("Forward\nthis");
     HandleControlKey(edit, 0, 'v', cmdKey);
-    EXPECT_EQ(editText(edit), "Forwardto all") << "a one-line field takes the first line, at the caret";
+    EXPECT_EQ(editText(edit), "Forward thisto all") << "a field of one line takes a line break as a blank, at the caret";
     EXPECT_EQ(ClearKeyboardFocus(window), noErr);
     EXPECT_FALSE(HostHeadless()->textInputActive());
 }

@@ -50,9 +50,9 @@ TEST_F(TextEdit, ARenameFieldEditsLikeAField)
     TEActivate(h);
     TESetSelect(0, 32767, h);
     for (char c : std::string("Work"))
-        TEKey(c, h);
+        TEKey(c, 0, h);
     EXPECT_EQ(text(h), "Work");
-    TEKey(8, h);
+    TEKey(8, 0, h);
     EXPECT_EQ(text(h), "Wor");
     // A click at the start, then Shift-click at the end selects all.
     TEClick(Point{28, 21}, false, h);
