@@ -194,9 +194,9 @@ TEST_F(FindBar, TheFieldTakesTheKeysOfEveryFieldAndOneLine)
 {
     WindowRef w = OpenPlain("Some text\n");
     WinRedRfc *r = WinRedRfcGet(w);
+    ASSERT_TRUE(Menu(w, kFindCmd));
     for (const field_keys::Case &c : field_keys::Cases()) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(Menu(w, kFindCmd));
         ASSERT_TRUE(Menu(w, MnuCmdQut(22)));
         Type(field_keys::kText);
         for (const field_keys::Key &k : c.keys)
