@@ -612,8 +612,8 @@ TEST_F(FieldsAndNotesJapanese, ASaveThatFailsAtQuitNamesTheDraftAsItIs)
 // store, the window, a copy, a reply and the reply's Subject; a backslash of
 // ASCII stays one.  In both set-ups.
 TEST_F(FieldsAndNotes, ARomanYenSignOfIso2022JpIsAYenSign) { RomanYenSignRoundTrip(); }
-TEST_F(FieldsAndNotes, ASubjectBackToLatinIsDrawnAsOneThatWasAlwaysLatin) { SubjectBackToLatin(); }
-TEST_F(FieldsAndNotesJapanese, ASubjectBackToLatinIsDrawnAsOneThatWasAlwaysLatin) { SubjectBackToLatin(); }
+TEST_F(FieldsAndNotes, ASubjectBackToLatinIsDrawnAsTheWindowDrawsItselfAnew) { SubjectBackToLatin(); }
+TEST_F(FieldsAndNotesJapanese, ASubjectBackToLatinIsDrawnAsTheWindowDrawsItselfAnew) { SubjectBackToLatin(); }
 TEST_F(FieldsAndNotesJapanese, ARomanYenSignOfIso2022JpIsAYenSign) { RomanYenSignRoundTrip(); }
 
 // Find matches characters drawn alike: the two tables' forms of one code
