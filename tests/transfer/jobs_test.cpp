@@ -10,10 +10,14 @@
 #include <vector>
 
 #include "foundation/error_codes.h"
+#include "platform/controls/controls.h"
+#include "platform/host/key_codes.h"
 #include "platform/system/system.h"
+#include "shell/event_loop.h"
 #include "shell/information_dialogs.h"
 #include "shell/window_globals.h"
 #include "shell/window_positions.h"
+#include "shell/window_stand_ins.h"
 #include "store/message_parser.h"
 #include "tests/platform/events/host_script.h"
 #include "tests/shell/window_loop.h"
@@ -263,6 +267,83 @@ TEST_F(Jobs, TheMessageParserYieldsThroughTheJobFrame)
     RunUntil({&w});
     EXPECT_TRUE(w.finished);
     global_msg_par_hok = saved;
+}
+
+// A check whose thread, while the user opens a new window, fails to write
+// (its caution) and then cannot save its lists (the stop alert, answered
+// with Return as it comes up), as the store's disk filling during a check
+// makes it.
+struct FailingCheck {
+    bool finished = false;
+};
+struct FailingCheckData {
+    FailingCheck *check;
+};
+
+void *FailingCheckBody(void *param)
+{
+    auto window = static_cast<WindowRef>(param);
+    FailingCheck *check = static_cast<FailingCheckData *>(WinPgsJob(window))->check;
+    DlgInfNew(kDlgInfKndCau, kErrWrite, reinterpret_cast<ConstStr255Param>("\004Home"));
+    host_script::key(kVK_Return, 0x0D);  // what the user types in the stop alert
+    DlgInfNew(kDlgInfKndStp, kErrWrite, nullptr);
+    (void)ThrJobEnd(window, ThrJobEndOrd::closeThenSave);  // RecordSave answers 0
+    check->finished = true;
+    return nullptr;
+}
+
+std::vector<bool> told;  // what the new window's activate slot was told, in order
+void NewWindowActivated(WindowRef, Boolean active) { told.push_back(active != 0); }
+
+bool ControlsActive(WindowRef w)
+{
+    ControlRef root = nullptr;
+    return GetRootControl(w, &root) == noErr && root && IsControlActive(root);
+}
+
+// The program's own loop, `passes` times (each idle lets the jobs run).
+void Loop(int passes)
+{
+    for (int i = 0; i < passes; i++)
+        ASSERT_TRUE(EvtLopOne());
+}
+
+// The caution a check's thread puts up while a new window opens (Command-N
+// pressed as the check runs) comes in front of that window, active: its
+// controls are drawn active after the check's stop alert went, and Return
+// closes it.  The new window behind it is told that it is not the active
+// one while the caution is up (its caret and selection drawn inactive), and
+// that it is once the caution is gone.
+TEST_F(Jobs, ACautionFromAJobWhileAWindowOpensComesUpActiveInFrontOfIt)
+{
+    told.clear();
+    FailingCheck check;
+    FailingCheckData data{&check};
+    ASSERT_NE(ThrJobNew(kPgsModRcv, kPgsLayStd, 0, &data, sizeof data, FailingCheckBody), nullptr);
+    // The new window, made and selected as Command-N makes a compose window.
+    WindowRef opened = WinStdNew(kWinKndFol, reinterpret_cast<ConstStr255Param>("\005Draft"));
+    ASSERT_NE(opened, nullptr);
+    WinRfcGet(opened)->activate = NewWindowActivated;
+    UInt32 until = TickCount() + 20 * 60;
+    while (!check.finished && SInt32(TickCount() - until) < 0)
+        Loop(1);
+    ASSERT_TRUE(check.finished);
+    Loop(12);
+    WindowRef caution = WinFnd(kWinKndCau);
+    ASSERT_NE(caution, nullptr) << "the caution stays up after the stop alert";
+    EXPECT_EQ(FrontNonFloatingWindow(), caution);
+    EXPECT_TRUE(IsWindowHilited(caution));
+    EXPECT_TRUE(ControlsActive(caution)) << "the caution is drawn dimmed";
+    EXPECT_FALSE(IsWindowHilited(opened));
+    ASSERT_FALSE(told.empty());
+    EXPECT_FALSE(told.back()) << "the new window behind the caution was left drawn as the active one";
+    host_script::key(kVK_Return, 0x0D);
+    Loop(12);
+    EXPECT_EQ(WinFnd(kWinKndCau), nullptr) << "Return closed the caution";
+    EXPECT_EQ(FrontNonFloatingWindow(), opened);
+    ASSERT_FALSE(told.empty());
+    EXPECT_TRUE(told.back()) << "the new window takes the keys again";
+    WinClsWin(opened);
 }
 
 }  // namespace
