@@ -9,8 +9,6 @@
 #include "foundation/text_settings.h"
 #include "foundation/text_utils.h"
 
-AdsEnt *AdsHshTbl[kAdsHshSiz];
-
 namespace {
 
 // Delimiter state of an address text walked from its start: double quotes
@@ -162,14 +160,43 @@ char *AdsDelRgnTrm(const char *text, SInt32 n, Boolean twoByte, char open, char 
     return s;
 }
 
+// The interned entries, chained by bucket.  The table doubles as it fills,
+// so that the addresses of a list's Cc (hundreds of thousands) are each
+// found at once rather than along ever longer chains.
+struct AdsTbl {
+    AdsEnt **buckets = nullptr;
+    UInt32 size = 0;   // a power of two
+    UInt32 count = 0;  // entries made
+};
+AdsTbl ads_tbl;
+
+// FNV-1a of the text.
 UInt32 AdsHshTxt(const char *text, size_t n)
 {
-    UInt32 h = UInt32(n);
-    for (size_t i = n; i >= 1; i--) {
-        UInt32 c = UInt32(SInt32(SInt8(text[i - 1])));
-        h ^= (c * UInt32(i)) << (i % 4);
-    }
+    UInt32 h = 2166136261u;
+    for (size_t i = 0; i < n; i++)
+        h = (h ^ UInt8(text[i])) * 16777619u;
     return h;
+}
+
+// The table twice as large, every entry moved to its new bucket; nothing
+// when memory runs out.
+void AdsTblGrw()
+{
+    const UInt32 size = ads_tbl.size ? ads_tbl.size * 2 : 4096;
+    AdsEnt **grown = static_cast<AdsEnt **>(std::calloc(size, sizeof(AdsEnt *)));
+    if (grown == nullptr)
+        return;
+    for (UInt32 b = 0; b < ads_tbl.size; b++)
+        for (AdsEnt *e = ads_tbl.buckets[b], *next; e != nullptr; e = next) {
+            next = e->next;
+            AdsEnt *&head = grown[AdsHshTxt(e->text, std::strlen(e->text)) & (size - 1)];
+            e->next = head;
+            head = e;
+        }
+    std::free(ads_tbl.buckets);
+    ads_tbl.buckets = grown;
+    ads_tbl.size = size;
 }
 
 // The entry of text, made with copies of name and address when new.
@@ -177,9 +204,14 @@ AdsEnt *AdsHshEnt(const char *text, const char *name, const char *address)
 {
     if (text == nullptr || address == nullptr || *text == '\0')
         return nullptr;
-    size_t n = std::strlen(text);
-    UInt32 bucket = AdsHshTxt(text, n) % kAdsHshSiz;
-    for (AdsEnt *e = AdsHshTbl[bucket]; e != nullptr; e = e->next)
+    // A full table grows; one that cannot still serves, along longer chains.
+    if (ads_tbl.count >= ads_tbl.size)
+        AdsTblGrw();
+    if (ads_tbl.buckets == nullptr)
+        return nullptr;
+    const size_t n = std::strlen(text);
+    AdsEnt *&head = ads_tbl.buckets[AdsHshTxt(text, n) & (ads_tbl.size - 1)];
+    for (AdsEnt *e = head; e != nullptr; e = e->next)
         if (std::strcmp(e->text, text) == 0)
             return e;
     AdsEnt *e = static_cast<AdsEnt *>(std::calloc(1, sizeof(AdsEnt)));
@@ -195,8 +227,9 @@ AdsEnt *AdsHshEnt(const char *text, const char *name, const char *address)
         std::free(e);
         return nullptr;
     }
-    e->next = AdsHshTbl[bucket];
-    AdsHshTbl[bucket] = e;
+    e->next = head;
+    head = e;
+    ads_tbl.count++;
     return e;
 }
 

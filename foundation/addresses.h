@@ -8,15 +8,11 @@
 
 // One interned address.  Never changed or freed once made.
 struct AdsEnt {
-    AdsEnt *next;   // the next entry of the same hash bucket
+    AdsEnt *next;   // the next entry of the same bucket of the address table
     char *text;     // the address text as written
     char *name;     // the display name, or NULL for none
     char *address;  // the bare address, possibly empty
 };
-
-// The address table: 4097 bucket heads.
-constexpr UInt32 kAdsHshSiz = 4097;
-extern AdsEnt *AdsHshTbl[kAdsHshSiz];
 
 // The longest quoted, comment or angle part kept; a longer part is cut (never
 // leaving the first byte of a two-byte character alone).

@@ -525,3 +525,12 @@ bool FleHedTxtCnv(std::string_view raw, SInt16 *script, std::string *text)
         }
     return false;
 }
+
+std::string FleHedAdrKey(std::string_view address)
+{
+    std::string key(address);
+    for (char &c : key)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c + 32);
+    return key;
+}

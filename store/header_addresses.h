@@ -38,6 +38,11 @@ std::vector<FleHedAdr> FleHedAdrPar(std::string_view raw);
 // control bytes a word brings in made blanks; the rest as it stands.
 std::string FleHedTxtUtf(std::string_view raw);
 
+// The key by which two bare addresses are one mailbox wherever the
+// program compares them: the address with its ASCII letters made small
+// (two addresses are the same when their keys are equal).
+std::string FleHedAdrKey(std::string_view address);
+
 // The text of a name in a script (smRoman: Mac Roman, smJapanese:
 // Shift_JIS) into *text; false when that script cannot hold all of it.
 bool FleHedAdrCnv(const std::string &utf8, SInt16 script, std::string *text);

@@ -17,22 +17,6 @@ constexpr struct {
     const char *name;
 } kRows[] = {{4, "From:"}, {7, "Reply-To:"}, {5, "Sender:"}, {0, "To:"}, {1, "Cc:"}};
 
-bool SameAddress(const std::string &a, const char *b)
-{
-    if (a.size() != std::strlen(b))
-        return false;
-    for (size_t i = 0; i < a.size(); i++) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = char(x + 32);
-        if (y >= 'A' && y <= 'Z')
-            y = char(y + 32);
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
 // The message's header and its line records; both freed by the destructor.
 struct Header {
     Handle text = nullptr;
@@ -61,13 +45,16 @@ struct Header {
         const MsgRcp *rcp = ok ? FleMsgRcpFndBid(records, hrp) : nullptr;
         if (!rcp)
             return false;
+        // The line whole, however long: its original is the line after it.
         const SInt32 size = SInt32(GetHandleSize(text));
-        const SInt32 next = SInt32(rcp->offset) + SInt32(rcp->length) + 1;
-        if (SInt32(rcp->offset) + SInt32(rcp->length) > size || next >= size)
+        SInt32 start = 0, n = 0;
+        FleMsgRcpSpn(rcp, *text, size, &start, &n);
+        const SInt32 next = start + n + 1;
+        if (next >= size)
             return false;
         // The script the store keeps the message's header in.
         const bool japanese = TxtScpTwoByte() || FleTocSmrIssJpn(smr);
-        return FleHedOrgRaw(*text + rcp->offset, rcp->length, *text + next, size - next, name, japanese, raw);
+        return FleHedOrgRaw(*text + start, n, *text + next, size - next, name, japanese, raw);
     }
 };
 
@@ -78,12 +65,13 @@ bool FleHedAdrKep(const TocSmr *smr, const char *address, FleHedAdr *out)
     if (!address || !*address)
         return false;
     const Header header(smr);
+    const std::string key = FleHedAdrKey(address);
     for (const auto &row : kRows) {
         std::string raw;
         if (!header.Original(smr, row.hrp, row.name, &raw))
             continue;
         for (const FleHedAdr &a : FleHedAdrPar(raw))
-            if (SameAddress(a.address, address)) {
+            if (FleHedAdrKey(a.address) == key) {
                 *out = a;
                 return true;
             }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/addresses.h"
@@ -17,27 +18,18 @@
 
 namespace {
 
-bool SameAddress(const std::string &a, const char *b)
-{
-    const std::string other(b);
-    return a.size() == other.size() && std::equal(a.begin(), a.end(), other.begin(), [](char x, char y) {
-               auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; };
-               return lower(x) == lower(y);
-           });
-}
-
 std::string Utf(const std::string &text, SInt16 script)
 {
     return script == smJapanese ? SjsTxtTooUtf(text) : MacTxtTooUtf(text);
 }
 
-// Whether the entry of a field kept in `script` holds the kept address as
-// the reply wrote it: the same bare address, and the same name, or the
+// Whether the entry of a field kept in `script` holds the kept address (of
+// the same bare address) as the reply wrote it: the same name, or the
 // same text as the reply writes the address in either script (a name
 // neither holds goes into the field as the program's own encoded words).
 bool Unchanged(const AdsEnt *ads, SInt16 script, const FleHedAdr &kept)
 {
-    if (!ads->name || !*ads->name || !ads->address || !SameAddress(kept.address, ads->address))
+    if (!ads->name || !*ads->name)
         return false;
     if (Utf(ads->name, script) == kept.name)
         return true;
@@ -48,9 +40,14 @@ bool Unchanged(const AdsEnt *ads, SInt16 script, const FleHedAdr &kept)
     return false;
 }
 
-// The field written again with the addresses of `kept` that it holds
-// unchanged as their sender's words.  0 or kErrMemory.
-SInt16 FieldWords(WegEmt *field, const std::vector<FleHedAdr> &kept)
+// The kept addresses by key (FleHedAdrKey), each key's in the order kept:
+// a reply to a list's mail looks each of its field's addresses up among
+// hundreds of thousands at once.
+using KeptByKey = std::unordered_map<std::string, std::vector<const FleHedAdr *>>;
+
+// The field written again with the kept addresses that it holds unchanged
+// as their sender's words.  0 or kErrMemory.
+SInt16 FieldWords(WegEmt *field, const KeptByKey &kept)
 {
     Handle text = FleWegGetSchTxt(field);
     if (!text || GetHandleSize(text) == 0)
@@ -69,9 +66,10 @@ SInt16 FieldWords(WegEmt *field, const std::vector<FleHedAdr> &kept)
         if (!ads)
             continue;
         std::string written = ads->text ? ads->text : "";
-        for (const FleHedAdr &k : kept)
-            if (Unchanged(ads, script, k)) {
-                written = k.words + " <" + ads->address + ">";
+        const auto same = ads->address ? kept.find(FleHedAdrKey(ads->address)) : kept.end();
+        for (const FleHedAdr *k : same != kept.end() ? same->second : std::vector<const FleHedAdr *>{})
+            if (Unchanged(ads, script, *k)) {
+                written = k->words + " <" + ads->address + ">";
                 any = true;
                 break;
             }
@@ -99,9 +97,12 @@ SInt16 FleRplAdrWrd(const Weg *doc, Weg *copy)
                kept.end());
     if (kept.empty())
         return 0;
+    KeptByKey byKey;
+    for (const FleHedAdr &a : kept)
+        byKey[FleHedAdrKey(a.address)].push_back(&a);
     for (SInt16 kind : {kWegTo, kWegCc})
         if (WegEmt *field = FleWegFndBid(copy, kind))
-            if (SInt16 err = FieldWords(field, kept))
+            if (SInt16 err = FieldWords(field, byKey))
                 return err;
     return 0;
 }

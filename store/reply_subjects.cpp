@@ -39,13 +39,16 @@ bool Subject(const TocSmr *smr, std::string *stored, std::string *original, bool
     bool found = false;
     if (records && FleMsgRcpBld(records, nullptr, header, smr) == 0) {
         if (const MsgRcp *rcp = FleMsgRcpFndBid(records, kHrpSubject)) {
+            // The line whole, however long (a record's length stops at 16
+            // bits): its original is the line after it.
             const SInt32 size = SInt32(GetHandleSize(header));
-            const SInt32 start = SInt32(rcp->offset), end = start + SInt32(rcp->length);
+            SInt32 start = 0, n = 0;
+            FleMsgRcpSpn(rcp, *header, size, &start, &n);
+            const SInt32 end = start + n;
             *japanese = FleTxtCstGet() == kPrfChrJpn || FleTocSmrIssJpn(smr);
             if (end < size &&
-                FleHedOrgRaw(*header + start, SInt32(rcp->length), *header + end + 1, size - end - 1, "Subject:",
-                             *japanese, original)) {
-                stored->assign(*header + start, size_t(rcp->length));
+                FleHedOrgRaw(*header + start, n, *header + end + 1, size - end - 1, "Subject:", *japanese, original)) {
+                stored->assign(*header + start, size_t(n));
                 stored->erase(0, std::min(stored->find_first_not_of(" \t"), stored->size()));
                 found = true;
             }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 #include <initializer_list>
 
@@ -164,16 +165,6 @@ bool FleWegRplHdrFnd(const FleWegCnvCtx *ctx, const char **value, SInt32 *length
     return false;
 }
 
-bool FleWegAdsIssInLst(const PavLst *list, const AdsEnt *ads)
-{
-    for (const PavLstEmt *e = list ? list->head : nullptr; e; e = e->next) {
-        const AdsEnt *other = static_cast<const AdsEnt *>(e->data);
-        if (other && other->address && FleWegAdsIssEqu(other->address, ads->address))
-            return true;
-    }
-    return false;
-}
-
 // The script the answered message's header is kept in.
 SInt16 FleWegHdrSpt(const FleWegCnvCtx *ctx)
 {
@@ -315,13 +306,21 @@ SInt16 FleWegPutToCcAdr(Handle h, const FleWegCnvCtx *ctx, bool withoutOwn, FleW
         if (!err)
             err = FleWegRowAdr(list, ctx, hrp, way);
     if (!err) {
+        // Each address once, the first kept: a list's Cc of hundreds of
+        // thousands is looked up by its key (FleHedAdrKey), never compared
+        // with every address before it.
+        std::unordered_set<std::string> repliedKeys, kept;
+        for (const PavLstEmt *e = replied->head; e; e = e->next)
+            if (const AdsEnt *ads = static_cast<const AdsEnt *>(e->data); ads && ads->address)
+                repliedKeys.insert(FleHedAdrKey(ads->address));
         for (PavLstEmt *e = list->head; e;) {
             PavLstEmt *next = e->next;
             const AdsEnt *ads = static_cast<const AdsEnt *>(e->data);
-            bool drop =
-                !ads || !ads->address || (withoutOwn && FleWegAdsIssOwnAco(ads)) || FleWegAdsIssInLst(replied, ads);
-            for (const PavLstEmt *p = list->head; p != e && !drop; p = p->next)
-                drop = FleWegAdsIssEqu(static_cast<const AdsEnt *>(p->data)->address, ads->address);
+            bool drop = !ads || !ads->address || (withoutOwn && FleWegAdsIssOwnAco(ads));
+            if (!drop) {
+                std::string key = FleHedAdrKey(ads->address);
+                drop = repliedKeys.count(key) > 0 || !kept.insert(std::move(key)).second;
+            }
             if (drop)
                 PavLstDel(list, e, PavLstFreEmt);
             e = next;
@@ -513,14 +512,15 @@ bool FleWegPutMac(Handle *out, const std::string &text, SInt16 *err)
     return true;
 }
 
-// The name of the sender (the From line `rcp`, whose kept original is the
-// line at `next`) in Mac Roman, from the sender's own words: false unless
-// Mac Roman holds the whole name and Shift_JIS does not (a Latin-1 name).
-bool FleWegFrmNamMac(const FleWegCnvCtx *ctx, const MsgRcp *rcp, SInt32 next, std::string *value)
+// The name of the sender (the From line's value, `n` bytes at `start`,
+// whose kept original is the line at `next`) in Mac Roman, from the
+// sender's own words: false unless Mac Roman holds the whole name and
+// Shift_JIS does not (a Latin-1 name).
+bool FleWegFrmNamMac(const FleWegCnvCtx *ctx, SInt32 start, SInt32 n, SInt32 next, std::string *value)
 {
     const SInt32 size = SInt32(GetHandleSize(ctx->header));
     std::string raw;
-    if (!FleHedOrgRaw(*ctx->header + rcp->offset, rcp->length, *ctx->header + next, size - next, "From:", true, &raw))
+    if (!FleHedOrgRaw(*ctx->header + start, n, *ctx->header + next, size - next, "From:", true, &raw))
         return false;
     const std::vector<FleHedAdr> all = FleHedAdrPar(raw);
     if (all.empty())
@@ -570,9 +570,11 @@ bool FleWegPrmMac(Handle *out, UInt8 code, const FleWegCnvCtx *ctx, SInt16 *err)
     if (!sender && code != kWeePrmSbj && code != kWeePrmSbjRe)
         return false;
     const char *name = sender ? "From:" : "Subject:";
-    const MsgRcp *rcp = FleMsgRcpFndBid(ctx->records, sender ? kHrpFrom : kHrpSubject);
+    // The line whole, however long (a record's length stops at 16 bits).
+    SInt32 start = 0, n = 0;
+    const bool rcp = FleWegHdrSpn(ctx, sender ? kHrpFrom : kHrpSubject, &start, &n);
     const SInt32 size = SInt32(GetHandleSize(ctx->header));
-    const SInt32 next = rcp ? SInt32(rcp->offset) + SInt32(rcp->length) + 1 : size;
+    const SInt32 next = rcp ? start + n + 1 : size;
     std::string value;
     if (sender) {
         // The sender's name as the attribution takes it, from the sender's
@@ -580,16 +582,15 @@ bool FleWegPrmMac(Handle *out, UInt8 code, const FleWegCnvCtx *ctx, SInt16 *err)
         // a name Mac Roman holds and Shift_JIS does not is taken here;
         // Japanese, Cyrillic or Greek stay the store's Shift_JIS, as the
         // window shows them.
-        return rcp && next < size && FleWegFrmNamMac(ctx, rcp, next, &value) && FleWegPutMac(out, value, err);
+        return rcp && next < size && FleWegFrmNamMac(ctx, start, n, next, &value) && FleWegPutMac(out, value, err);
     }
-    if (!rcp || next >= size ||
-        !FleHedOrgMac(*ctx->header + rcp->offset, rcp->length, *ctx->header + next, size - next, name, &value))
+    if (!rcp || next >= size || !FleHedOrgMac(*ctx->header + start, n, *ctx->header + next, size - next, name, &value))
         return false;
     // A subject Mac Roman cannot hold all of (Greek, Cyrillic, a kanji beside
     // accented letters) stays in the store's Shift_JIS, which shows more of
     // it; it goes out as written all the same (reply_subjects.h).
     std::string raw;
-    if (FleHedOrgRaw(*ctx->header + rcp->offset, rcp->length, *ctx->header + next, size - next, name, true, &raw) &&
+    if (FleHedOrgRaw(*ctx->header + start, n, *ctx->header + next, size - next, name, true, &raw) &&
         MacTxtTooUtf(value) != FleHedTxtUtf(raw))
         return false;
     Handle h = NewHandle(0);
@@ -722,25 +723,25 @@ SInt16 FleWegCnvTep_conv(WegEmt *element, const FleWegCnvCtx *ctx)
 
 SInt16 FleWegAdrFmt(Handle h, const PavLst *list)
 {
+    // Made whole, then added to the handle at once: a field of thousands of
+    // addresses never grows it address by address.
+    std::string text;
     int onLine = 0;
     for (const PavLstEmt *e = list ? list->head : nullptr; e; e = e->next) {
         const AdsEnt *ads = static_cast<const AdsEnt *>(e->data);
         if (!ads)
             continue;
-        SInt16 err = 0;
         if (onLine == 2) {
-            err = FleWegPutByt(h, ",\r", 2);
+            text += ",\r";
             onLine = 0;
         } else if (onLine > 0) {
-            err = FleWegPutByt(h, ", ", 2);
+            text += ", ";
         }
-        if (!err)
-            err = FleWegPutStrTxt(h, ads->text);
-        if (err)
-            return err;
+        if (ads->text)
+            text += ads->text;
         onLine++;
     }
-    return 0;
+    return FleWegPutByt(h, text.data(), SInt32(text.size()));
 }
 
 SInt16 FleWegAdrFit(WegEmt *field)

@@ -72,8 +72,13 @@ Aco *CmdCmpGen_get_from_aco(const TocSmr *source)
     Aco *found = nullptr;
     if (list && FleMsgRcpBld(list, nullptr, header, source) == 0) {
         for (UInt16 hrp : {kHrpTo, kHrpCc}) {
-            if (const MsgRcp *r = FleMsgRcpFndBid(list, hrp))
-                found = FleAcoFndFrmStr(*header + r->offset, r->length);
+            if (const MsgRcp *r = FleMsgRcpFndBid(list, hrp)) {
+                // The line whole: a record's length stops at 16 bits, maybe
+                // inside an address.
+                SInt32 start = 0, n = 0;
+                FleMsgRcpSpn(r, *header, SInt32(GetHandleSize(header)), &start, &n);
+                found = FleAcoFndFrmStr(*header + start, n);
+            }
             if (found)
                 break;
         }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -338,8 +339,8 @@ protected:
     // A value with its folds undone (the line end before a blank dropped).
     static std::string Unfolded(std::string value)
     {
-        for (size_t at; (at = value.find_first_of("\r\n")) != std::string::npos;)
-            value.erase(at, 1);
+        value.erase(std::remove_if(value.begin(), value.end(), [](char c) { return c == '\r' || c == '\n'; }),
+                    value.end());
         return value;
     }
     static std::string Trimmed(std::string text)
@@ -1048,6 +1049,10 @@ struct AddressBound {
 // addresses, each whole, in order, and no more than the field holds.  At
 // the field's own bound the letter's line is longer than a header record's
 // length can tell; with the bound lowered, what goes out is read by python3.
+// A list's Cc of 300,000 names in encoded words (6.5 MB, its original kept
+// beside it) is answered within seconds, each address looked up once
+// rather than against every one before it (at least 4.5 * 10^10
+// comparisons), and goes out in its senders' own words.
 TEST_P(ReplyBothSetUps, AFieldTooShortForEveryAddressEndsWithAWholeOne)
 {
     REQUIRE_TOOL(test_common::kSystemPython);
@@ -1057,24 +1062,38 @@ TEST_P(ReplyBothSetUps, AFieldTooShortForEveryAddressEndsWithAWholeOne)
         int count;       // the letter's Cc addresses
         UInt32 bound;    // the field's bound
         bool send;
+        bool words;      // the names as encoded words
+        int seconds;     // the most a command may take; 0: not timed
     } cases[] = {
-        {"the field's own bound", 4000, kWegAdrMax, false},
-        {"a lowered bound", 300, 2000, true},
+        {"the field's own bound", 4000, kWegAdrMax, false, false, 0},
+        {"a lowered bound", 300, 2000, true, false, 0},
+        {"a list of 300,000", 300000, kWegAdrMax, true, true, 45},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         const AddressBound bound(c.bound);
         std::string cc;
-        for (int i = 1; i <= c.count; i++)
-            cc += (i > 1 ? ",\n " : "") + ("Person " + std::to_string(i) + " <a" + std::to_string(i) + "@far.example>");
+        for (int i = 1; i <= c.count; i++) {
+            const std::string n = std::to_string(i);
+            cc += (i > 1 ? ",\n " : "") + ((c.words ? "=?UTF-8?Q?Person_" + n + "?=" : "Person " + n) + " <a" + n +
+                                           "@far.example>");
+        }
         TocSmr *smr = Letter("From: boss@x.example\nTo: " + std::string(c.send ? "list@example.net" : "owner@example.org") +
                              "\nCc: " + cc + "\nSubject: Everyone\n");
         ASSERT_NE(smr, nullptr);
         for (const UInt32 command : {kReplyAll, kSendAgain}) {
+            // Send Again removes no duplicates: the smaller lists show it.
+            if (c.seconds && command == kSendAgain)
+                continue;
             SCOPED_TRACE(command == kReplyAll ? "Reply to All" : "Send Again");
             const UInt32 before = DlgInfRptGet()->count;
+            const auto start = std::chrono::steady_clock::now();
             WindowRef w = MessageCommand(smr, command);
             ASSERT_NE(w, nullptr);
+            const auto took = std::chrono::steady_clock::now() - start;
+            if (c.seconds) {
+                EXPECT_LT(took, std::chrono::seconds(c.seconds));
+            }
             Weg *doc = WinWrtGet(w)->doc;
             const WegEmt *field = FleWegFndBid(doc, kWegCc);
             ASSERT_NE(field, nullptr);
@@ -1112,14 +1131,26 @@ TEST_P(ReplyBothSetUps, AFieldTooShortForEveryAddressEndsWithAWholeOne)
             // more is told.
             reports_ = DlgInfRptGet()->count;
             TypeInto(w, FleWegFndBid(doc, kWegBody), "Thanks.");
+            const auto sending = std::chrono::steady_clock::now();
             const std::string sent = SendNow(w, sink_);
             ASSERT_FALSE(sent.empty());
+            if (c.seconds) {
+                EXPECT_LT(std::chrono::steady_clock::now() - sending, std::chrono::seconds(c.seconds));
+            }
             const Mailboxes wire = SentField(sent, "Cc");
-            ASSERT_EQ(wire.size(), got.size()) << sent;
+            ASSERT_EQ(wire.size(), got.size()) << sent.substr(0, 4000);
             for (size_t k = 0; k < wire.size(); k++)
                 EXPECT_EQ(wire[k].second, got[k]);
             EXPECT_EQ(wire.back().first, "Person " + std::to_string(kept));
             EXPECT_EQ(sink_.Messages().back().to.size(), got.size() + 1) << "boss and the Cc";
+            // The names in their senders' own words, as the letter has them.
+            for (const int k : {1, kept}) {
+                if (c.words) {
+                    EXPECT_NE(Unfolded(RawField(sent, "Cc")).find("=?UTF-8?Q?Person_" + std::to_string(k) + "?= <a"),
+                              std::string::npos)
+                        << k;
+                }
+            }
         }
     }
 }
