@@ -13,7 +13,8 @@ struct DlgInfUtfHok {
 };
 extern DlgInfUtfHok global_dlg_inf_utf_hok;
 
-// Reports `code` with `utf8` beside it.  A text longer than 255 bytes keeps
-// its end (a path's innermost folders and its name), cut between
-// characters.
+// Reports `code` with `utf8` beside it, and for a failed write the system's
+// reason after it as DlgInfNew gives it (store_reports.h).  A text longer
+// than 255 bytes keeps its end (a path's innermost folders and its name,
+// the reason), cut between characters.
 void DlgInfNewUtf(UInt32 kind, SInt16 code, const char *utf8);

@@ -59,8 +59,8 @@ bool DlgInfIssWrt(SInt16 code)
 bool DlgInfPrmRsn(Str255 out, SInt16 code, ConstStr255Param param)
 {
     const FileWriteFailure failure = FileWriteFailureLast();
-    FileWriteFailureClear();
-    if (!DlgInfIssWrt(code) || failure.error == 0)
+    const std::string reason = DlgInfRsnTak(code);
+    if (reason.empty())
         return false;
     std::string shown;
     if (param && param[0] && !(param[0] == 1 && param[1] == ' ')) {
@@ -78,8 +78,6 @@ bool DlgInfPrmRsn(Str255 out, SInt16 code, ConstStr255Param param)
                 break;
             }
     }
-    const char *why = strerrordesc_np(failure.error);
-    std::string reason = why ? why : "error " + std::to_string(failure.error);
     // The reason is never cut: the name gives way to it.
     const size_t room = reason.size() + 2 < 255 ? 255 - reason.size() - 2 : 0;
     if (shown.size() > room)
@@ -93,6 +91,16 @@ bool DlgInfPrmRsn(Str255 out, SInt16 code, ConstStr255Param param)
 }
 
 }  // namespace
+
+std::string DlgInfRsnTak(SInt16 code)
+{
+    const FileWriteFailure failure = FileWriteFailureLast();
+    FileWriteFailureClear();
+    if (!DlgInfIssWrt(code) || failure.error == 0)
+        return {};
+    const char *why = strerrordesc_np(failure.error);
+    return why ? why : "error " + std::to_string(failure.error);
+}
 
 void DlgInfNew(UInt32 kind, SInt16 code, ConstStr255Param param)
 {

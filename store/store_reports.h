@@ -15,6 +15,8 @@
 // touched only between yields, so no lock.
 #pragma once
 
+#include <string>
+
 #include "foundation/error_codes.h"
 #include "platform/toolbox_types.h"
 
@@ -41,6 +43,12 @@ extern DlgInfHok global_dlg_inf_hok;
 // system's reason: "In: No space left on device".  Every report forgets
 // that write.
 void DlgInfNew(UInt32 kind, SInt16 code, ConstStr255Param param);
+
+// The system's reason for the last write the File Manager could not make
+// ("No space left on device") when `code` reports a failed write; empty
+// otherwise.  The record of that write is forgotten either way, as every
+// report forgets it (DlgInfNew).
+std::string DlgInfRsnTak(SInt16 code);
 
 // Leaves a length-prefixed text (a file name) as the pending parameter for the
 // next report.  NULL leaves an empty text.

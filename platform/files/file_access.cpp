@@ -217,31 +217,48 @@ long ForkLength(const Path &p)
     return e;
 }
 
+// An open for writing that fails before the file is reached (its folder
+// gone, a name the disk cannot hold) is recorded as its own failure.  One
+// that finds no file there (as callers look for one) has no reason of the
+// system's to give: no older one stays for it.
+[[nodiscard]] OSErr OpenAnswer(const FileWriteCall &call, OSErr e, SInt8 permission, const std::string &path)
+{
+    if (permission == fsRdPerm)
+        return e;
+    if (e == fnfErr) {
+        FileWriteFailureClear();
+        return e;
+    }
+    return call.Answer(e, path);
+}
+
 [[nodiscard]] OSErr OpenBySpec(const FSSpec *spec, bool resource, SInt8 permission, SInt16 *refNum)
 {
+    const FileWriteCall call;
     if (!spec || !refNum)
-        return paramErr;
+        return OpenAnswer(call, paramErr, permission, std::string());
+    Resolved r;
     try {
-        Resolved r;
         if (OSErr e = ResolveSpec(spec, r))
-            return e;
+            return OpenAnswer(call, e, permission, ReportPath(r, spec->name));
         return OpenFork(r, resource, permission, refNum);
     } catch (const std::bad_alloc &) {
-        return memFullErr;
+        return OpenAnswer(call, memFullErr, permission, r.path);
     }
 }
 
 [[nodiscard]] OSErr OpenByName(SInt16 vRefNum, SInt32 dirID, ConstStr255Param name, bool resource, SInt8 permission, SInt16 *refNum)
 {
+    const FileWriteCall call;
     if (!refNum)
-        return paramErr;
+        return OpenAnswer(call, paramErr, permission, std::string());
+    Resolved r;
     try {
-        Resolved r;
         if (OSErr e = ResolveName(vRefNum, dirID, name, r))
-            return e;
+            return OpenAnswer(call, e, permission, ReportPath(r, name));
         return OpenFork(r, resource, permission, refNum);
     } catch (const std::bad_alloc &) {
-        return memFullErr;
+        return OpenAnswer(call, memFullErr, permission, r.path);
     }
 }
 
@@ -325,14 +342,15 @@ OSErr FSRead(SInt16 refNum, long *count, void *buffer)
 
 OSErr FSWrite(SInt16 refNum, long *count, const void *buffer)
 {
+    const FileWriteCall call;
     Path *p = Find(refNum);
     if (!p)
-        return rfNumErr;
+        return call.Answer(rfNumErr, std::string());
     if (!count || *count < 0 || (!buffer && *count > 0))
-        return paramErr;
+        return call.Answer(paramErr, p->file);
     if (!p->canWrite) {
         *count = 0;
-        return wrPermErr;
+        return call.Answer(wrPermErr, p->file);
     }
     const long want = *count;
     long done = 0;
@@ -372,9 +390,10 @@ OSErr FSClose(SInt16 refNum)
     if (it == t.paths.end())
         return rfNumErr;
     Path &p = it->second;
+    const FileWriteCall call;
     OSErr result = noErr;
     if (p.fork->resource)
-        result = WriteBackResourceFork(*p.fork);
+        result = call.Answer(WriteBackResourceFork(*p.fork), p.file);
     if (p.fd >= 0 && close(p.fd) != 0 && result == noErr) {
         FileWriteFailed(errno, p.file);
         result = ioErr;
@@ -445,13 +464,14 @@ OSErr GetEOF(SInt16 refNum, long *logEOF)
 
 OSErr SetEOF(SInt16 refNum, long logEOF)
 {
+    const FileWriteCall call;
     Path *p = Find(refNum);
     if (!p)
-        return rfNumErr;
+        return call.Answer(rfNumErr, std::string());
     if (logEOF < 0)
-        return paramErr;
+        return call.Answer(paramErr, p->file);
     if (!p->canWrite)
-        return wrPermErr;
+        return call.Answer(wrPermErr, p->file);
     if (p->fork->resource) {
         p->fork->data.resize(size_t(logEOF));
         p->fork->dirty = true;
@@ -476,11 +496,12 @@ OSErr Allocate(SInt16 refNum, long *count)
 
 OSErr FlushFork(SInt16 refNum)
 {
+    const FileWriteCall call;
     Path *p = Find(refNum);
     if (!p)
-        return rfNumErr;
+        return call.Answer(rfNumErr, std::string());
     if (p->fork->resource)
-        return WriteBackResourceFork(*p->fork);
+        return call.Answer(WriteBackResourceFork(*p->fork), p->file);
     if (p->canWrite && fsync(p->fd) != 0) {
         FileWriteFailed(errno, p->file);
         return ErrnoToOSErr(errno);
@@ -492,7 +513,8 @@ OSErr FlushVol(ConstStr63Param, SInt16 vRefNum)
 {
     if (OSErr e = CheckVolume(vRefNum))
         return e;
-    const OSErr e = FlushAllResourceForks();
+    const FileWriteCall call;
+    const OSErr e = call.Answer(FlushAllResourceForks(), std::string());
     sync();
     return e;
 }

@@ -217,4 +217,11 @@ void FillSpec(const Resolved &r, FSSpec *spec)
     std::memcpy(spec->name + 1, r.mac.data(), n);
 }
 
+std::string ReportPath(const Resolved &r, ConstStr255Param name)
+{
+    if (!r.path.empty())
+        return r.path;
+    return name ? std::string(reinterpret_cast<const char *>(name + 1), name[0]) : std::string();
+}
+
 }  // namespace files

@@ -31,5 +31,8 @@ struct Resolved {
 [[nodiscard]] OSErr ErrnoToOSErr(int e);
 std::string JoinPath(const std::string &dir, const std::string &leaf);
 void FillSpec(const Resolved &r, FSSpec *spec);
+// The path a report of a failed call names: the item's path as far as it
+// was resolved, else its name as given (in a folder that is not there).
+std::string ReportPath(const Resolved &r, ConstStr255Param name);
 
 }  // namespace files

@@ -100,8 +100,10 @@ void CopyName(const std::string &mac, StringPtr out, size_t max = 63)
     const std::string a = SidecarPath(from), b = SidecarPath(to);
     if (rename(a.c_str(), b.c_str()) == 0)
         return noErr;
-    if (errno != ENOENT)
+    if (errno != ENOENT) {
+        FileWriteFailed(errno, b);
         return ErrnoToOSErr(errno);
+    }
     unlink(b.c_str());  // no sidecar: make sure no stale one is left at the new name
     return noErr;
 }
@@ -310,6 +312,25 @@ std::string DesktopDir()
     return noErr;
 }
 
+// The path a failed writing call on the item names (FileWriteCall).
+std::string SpecReport(const FSSpec *spec)
+{
+    Resolved r;
+    if (spec)
+        (void)ResolveSpec(spec, r);
+    return ReportPath(r, spec ? spec->name : nullptr);
+}
+
+std::string NameReport(SInt16 vRefNum, SInt32 dirID, ConstStr255Param name)
+{
+    Resolved r;
+    if (name && name[0])
+        (void)ResolveName(vRefNum, dirID, name, r);
+    else
+        (void)ResolveDir(vRefNum, dirID, r);
+    return ReportPath(r, name);
+}
+
 }  // namespace
 
 ScriptCode FileNameScript() { return GetSystemScript() == smJapanese ? smJapanese : smRoman; }
@@ -327,37 +348,61 @@ OSErr FSMakeFSSpec(SInt16 vRefNum, SInt32 dirID, ConstStr255Param name, FSSpec *
 
 OSErr FSpCreate(const FSSpec *spec, OSType creator, OSType fileType, ScriptCode scriptTag)
 {
-    if (!spec)
-        return paramErr;
-    Resolved r;
-    const OSErr e = ResolveSpec(spec, r);
-    return CreateFileAt(r, e, creator, fileType, scriptTag);
+    const FileWriteCall call;
+    const auto made = [&]() -> OSErr {
+        if (!spec)
+            return paramErr;
+        Resolved r;
+        const OSErr e = ResolveSpec(spec, r);
+        return CreateFileAt(r, e, creator, fileType, scriptTag);
+    };
+    const OSErr e = made();
+    // A name already taken (as callers make a file that may be there) has no
+    // reason of the system's to give: no older one stays for it.
+    if (e == dupFNErr)
+        FileWriteFailureClear();
+    return e == noErr || e == dupFNErr ? e : call.Answer(e, SpecReport(spec));
 }
 
 OSErr HCreate(SInt16 vRefNum, SInt32 dirID, ConstStr255Param name, OSType creator, OSType fileType)
 {
-    Resolved r;
-    const OSErr e = ResolveName(vRefNum, dirID, name, r);
-    return CreateFileAt(r, e, creator, fileType, FileNameScript());
+    const FileWriteCall call;
+    const auto made = [&]() -> OSErr {
+        Resolved r;
+        const OSErr e = ResolveName(vRefNum, dirID, name, r);
+        return CreateFileAt(r, e, creator, fileType, FileNameScript());
+    };
+    const OSErr e = made();
+    // A name already taken (as callers make a file that may be there) has no
+    // reason of the system's to give: no older one stays for it.
+    if (e == dupFNErr)
+        FileWriteFailureClear();
+    return e == noErr || e == dupFNErr ? e : call.Answer(e, NameReport(vRefNum, dirID, name));
 }
 
 OSErr DirCreate(SInt16 vRefNum, SInt32 parentDirID, ConstStr255Param name, SInt32 *createdDirID)
 {
-    Resolved r;
-    const OSErr e = ResolveName(vRefNum, parentDirID, name, r);
-    if (e == noErr)
-        return dupFNErr;
-    if (e != fnfErr)
-        return e;
-    if (mkdir(r.path.c_str(), NewFolderMode(r.path)) != 0) {
-        FileWriteFailed(errno, r.path);
-        return ErrnoToOSErr(errno);
-    }
-    CatalogueInvalidate(r.parentId);
-    const SInt32 id = CatalogueIdOf(r.parentId, r.disk);
-    if (createdDirID)
-        *createdDirID = id;
-    return noErr;
+    const FileWriteCall call;
+    const auto made = [&]() -> OSErr {
+        Resolved r;
+        const OSErr e = ResolveName(vRefNum, parentDirID, name, r);
+        if (e == noErr)
+            return dupFNErr;
+        if (e != fnfErr)
+            return e;
+        if (mkdir(r.path.c_str(), NewFolderMode(r.path)) != 0) {
+            FileWriteFailed(errno, r.path);
+            return ErrnoToOSErr(errno);
+        }
+        CatalogueInvalidate(r.parentId);
+        const SInt32 id = CatalogueIdOf(r.parentId, r.disk);
+        if (createdDirID)
+            *createdDirID = id;
+        return noErr;
+    };
+    const OSErr e = made();
+    // A folder already there is what a caller making it wanted.
+    return e == noErr || e == dupFNErr ? e : call.Answer(e, NameReport(vRefNum, parentDirID, name));
 }
 
 OSErr FSpDirCreate(const FSSpec *spec, ScriptCode, SInt32 *createdDirID)
@@ -369,143 +414,194 @@ OSErr FSpDirCreate(const FSSpec *spec, ScriptCode, SInt32 *createdDirID)
 
 OSErr FSpDelete(const FSSpec *spec)
 {
-    if (!spec)
-        return paramErr;
-    Resolved r;
-    if (OSErr e = ResolveSpec(spec, r))
-        return e;
-    return DeleteItem(r);
+    const FileWriteCall call;
+    const auto made = [&]() -> OSErr {
+        if (!spec)
+            return paramErr;
+        Resolved r;
+        if (OSErr e = ResolveSpec(spec, r))
+            return e;
+        return DeleteItem(r);
+    };
+    const OSErr e = made();
+    // Nothing to delete is no failed write: a clean-up after one keeps its
+    // reason.
+    return e == noErr || e == fnfErr ? e : call.Answer(e, SpecReport(spec));
 }
 
 OSErr HDelete(SInt16 vRefNum, SInt32 dirID, ConstStr255Param name)
 {
-    Resolved r;
-    if (OSErr e = ResolveName(vRefNum, dirID, name, r))
-        return e;
-    return DeleteItem(r);
+    const FileWriteCall call;
+    const auto made = [&]() -> OSErr {
+        Resolved r;
+        if (OSErr e = ResolveName(vRefNum, dirID, name, r))
+            return e;
+        return DeleteItem(r);
+    };
+    const OSErr e = made();
+    // Nothing to delete is no failed write: a clean-up after one keeps its
+    // reason.
+    return e == noErr || e == fnfErr ? e : call.Answer(e, NameReport(vRefNum, dirID, name));
 }
 
 OSErr FSpRename(const FSSpec *spec, ConstStr255Param newName)
 {
-    if (!spec)
-        return paramErr;
-    Resolved r;
-    if (OSErr e = ResolveSpec(spec, r))
-        return e;
-    return RenameItem(r, newName);
+    const FileWriteCall call;
+    const auto made = [&]() -> OSErr {
+        if (!spec)
+            return paramErr;
+        Resolved r;
+        if (OSErr e = ResolveSpec(spec, r))
+            return e;
+        return RenameItem(r, newName);
+    };
+    const OSErr e = made();
+    return e == noErr ? e : call.Answer(e, SpecReport(spec));
 }
 
 OSErr HRename(SInt16 vRefNum, SInt32 dirID, ConstStr255Param oldName, ConstStr255Param newName)
 {
-    Resolved r;
-    if (OSErr e = ResolveName(vRefNum, dirID, oldName, r))
-        return e;
-    return RenameItem(r, newName);
+    const FileWriteCall call;
+    const auto made = [&]() -> OSErr {
+        Resolved r;
+        if (OSErr e = ResolveName(vRefNum, dirID, oldName, r))
+            return e;
+        return RenameItem(r, newName);
+    };
+    const OSErr e = made();
+    return e == noErr ? e : call.Answer(e, NameReport(vRefNum, dirID, oldName));
 }
 
 OSErr FSpRenameOnDisk(FSSpec *spec, const char *diskName)
 {
-    if (!spec || !diskName)
-        return paramErr;
-    const std::string disk = diskName;
-    if (disk.empty() || disk.size() > 255 || disk == "." || disk == ".." || disk.compare(0, 2, "._") == 0 ||
-        disk.find('/') != std::string::npos)
-        return bdNamErr;
-    Resolved r;
-    if (OSErr e = ResolveSpec(spec, r))
-        return e;
-    if (r.isDir)
-        return fnfErr;
-    if (OSErr e = RenameOnDisk(r, disk))
-        return e;
-    return PathToFSSpec(JoinPath(r.parentPath, disk).c_str(), spec);
+    const FileWriteCall call;
+    const auto made = [&]() -> OSErr {
+        if (!spec || !diskName)
+            return paramErr;
+        const std::string disk = diskName;
+        if (disk.empty() || disk.size() > 255 || disk == "." || disk == ".." || disk.compare(0, 2, "._") == 0 ||
+            disk.find('/') != std::string::npos)
+            return bdNamErr;
+        Resolved r;
+        if (OSErr e = ResolveSpec(spec, r))
+            return e;
+        if (r.isDir)
+            return fnfErr;
+        if (OSErr e = RenameOnDisk(r, disk))
+            return e;
+        return PathToFSSpec(JoinPath(r.parentPath, disk).c_str(), spec);
+    };
+    const OSErr e = made();
+    return e == noErr ? e : call.Answer(e, SpecReport(spec));
 }
 
 OSErr FSpCatMove(const FSSpec *source, const FSSpec *dest)
 {
-    if (!source || !dest)
-        return paramErr;
-    Resolved s, d;
-    if (OSErr e = ResolveSpec(source, s))
-        return e;
-    const OSErr de = ResolveSpec(dest, d);
-    if (de == fnfErr)
-        return dirNFErr;
-    if (de != noErr)
-        return de;
-    if (!d.isDir)
-        return dirNFErr;
-    // A folder never moves into itself or below itself.
-    if (s.isDir)
-        for (SInt32 up = d.id; up != 0 && up != fsRtParID; up = CatalogueParent(up))
-            if (up == s.id)
-                return badMovErr;
-    const std::string to = JoinPath(d.path, s.disk);
-    if (to == s.path)
+    const FileWriteCall call;
+    const auto made = [&]() -> OSErr {
+        if (!source || !dest)
+            return paramErr;
+        Resolved s, d;
+        if (OSErr e = ResolveSpec(source, s))
+            return e;
+        const OSErr de = ResolveSpec(dest, d);
+        if (de == fnfErr)
+            return dirNFErr;
+        if (de != noErr)
+            return de;
+        if (!d.isDir)
+            return dirNFErr;
+        // A folder never moves into itself or below itself.
+        if (s.isDir)
+            for (SInt32 up = d.id; up != 0 && up != fsRtParID; up = CatalogueParent(up))
+                if (up == s.id)
+                    return badMovErr;
+        const std::string to = JoinPath(d.path, s.disk);
+        if (to == s.path)
+            return noErr;
+        struct stat st;
+        if (lstat(to.c_str(), &st) == 0)
+            return dupFNErr;
+        if (OSErr e = MoveItem(s.path, to, s.isDir))
+            return e;
+        CatalogueMove(s.id, d.id, s.disk);
         return noErr;
-    struct stat st;
-    if (lstat(to.c_str(), &st) == 0)
-        return dupFNErr;
-    if (OSErr e = MoveItem(s.path, to, s.isDir))
-        return e;
-    CatalogueMove(s.id, d.id, s.disk);
-    return noErr;
+    };
+    const OSErr e = made();
+    return e == noErr ? e : call.Answer(e, SpecReport(source));
 }
 
 OSErr FlushFolder(SInt16 vRefNum, SInt32 dirID)
 {
-    Resolved r;
-    if (OSErr e = ResolveDir(vRefNum, dirID, r))
-        return e;
-    const int fd = open(r.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT || errno == ENOTDIR ? OSErr(dirNFErr) : ErrnoToOSErr(errno);
-    // A file system that cannot sync a folder (EINVAL) keeps no entry cache
-    // to write back: there is nothing more to wait for.
-    OSErr result = noErr;
-    if (fsync(fd) != 0 && errno != EINVAL)
-        result = ErrnoToOSErr(errno);
-    if (close(fd) != 0 && result == noErr)
-        result = ioErr;
-    return result;
+    const FileWriteCall call;
+    const auto made = [&]() -> OSErr {
+        Resolved r;
+        if (OSErr e = ResolveDir(vRefNum, dirID, r))
+            return e;
+        const int fd = open(r.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return errno == ENOENT || errno == ENOTDIR ? OSErr(dirNFErr) : ErrnoToOSErr(errno);
+        // A file system that cannot sync a folder (EINVAL) keeps no entry cache
+        // to write back: there is nothing more to wait for.
+        OSErr result = noErr;
+        if (fsync(fd) != 0 && errno != EINVAL) {
+            FileWriteFailed(errno, r.path);
+            result = ErrnoToOSErr(errno);
+        }
+        if (close(fd) != 0 && result == noErr)
+            result = ioErr;
+        return result;
+    };
+    const OSErr e = made();
+    return e == noErr ? e : call.Answer(e, NameReport(vRefNum, dirID, nullptr));
 }
 
 OSErr FSpExchangeFiles(const FSSpec *source, const FSSpec *dest)
 {
-    if (!source || !dest)
-        return paramErr;
-    Resolved a, b;
-    if (OSErr e = ResolveSpec(source, a))
+    const FileWriteCall call;
+    const auto made = [&]() -> OSErr {
+        if (!source || !dest)
+            return paramErr;
+        Resolved a, b;
+        if (OSErr e = ResolveSpec(source, a))
+            return e;
+        if (OSErr e = ResolveSpec(dest, b))
+            return e;
+        if (a.isDir || b.isDir)
+            return fnfErr;
+        if (IsFileOpen(a.id) || IsFileOpen(b.id))
+            return fBsyErr;
+        // Swap the data through a third name, then swap the resource forks while
+        // each file keeps its own Finder information.
+        Sidecar sa, sb;
+        if (OSErr e = ReadSidecar(a.path, sa))
+            return e;
+        if (OSErr e = ReadSidecar(b.path, sb))
+            return e;
+        const std::string tmp = a.path + ".tvxchg";
+        if (rename(a.path.c_str(), tmp.c_str()) != 0) {
+            FileWriteFailed(errno, a.path);
+            return ErrnoToOSErr(errno);
+        }
+        if (rename(b.path.c_str(), a.path.c_str()) != 0) {
+            FileWriteFailed(errno, b.path);
+            const OSErr e = ErrnoToOSErr(errno);
+            rename(tmp.c_str(), a.path.c_str());
+            return e;
+        }
+        if (rename(tmp.c_str(), b.path.c_str()) != 0) {
+            FileWriteFailed(errno, b.path);
+            return ErrnoToOSErr(errno);
+        }
+        std::swap(sa.resourceFork, sb.resourceFork);
+        sa.hasDates = sb.hasDates = false;
+        OSErr e = WriteSidecar(a.path, sa);
+        if (OSErr e2 = WriteSidecar(b.path, sb); e == noErr)
+            e = e2;
         return e;
-    if (OSErr e = ResolveSpec(dest, b))
-        return e;
-    if (a.isDir || b.isDir)
-        return fnfErr;
-    if (IsFileOpen(a.id) || IsFileOpen(b.id))
-        return fBsyErr;
-    // Swap the data through a third name, then swap the resource forks while
-    // each file keeps its own Finder information.
-    Sidecar sa, sb;
-    if (OSErr e = ReadSidecar(a.path, sa))
-        return e;
-    if (OSErr e = ReadSidecar(b.path, sb))
-        return e;
-    const std::string tmp = a.path + ".tvxchg";
-    if (rename(a.path.c_str(), tmp.c_str()) != 0)
-        return ErrnoToOSErr(errno);
-    if (rename(b.path.c_str(), a.path.c_str()) != 0) {
-        const OSErr e = ErrnoToOSErr(errno);
-        rename(tmp.c_str(), a.path.c_str());
-        return e;
-    }
-    if (rename(tmp.c_str(), b.path.c_str()) != 0)
-        return ErrnoToOSErr(errno);
-    std::swap(sa.resourceFork, sb.resourceFork);
-    sa.hasDates = sb.hasDates = false;
-    OSErr e = WriteSidecar(a.path, sa);
-    if (OSErr e2 = WriteSidecar(b.path, sb); e == noErr)
-        e = e2;
-    return e;
+    };
+    const OSErr e = made();
+    return e == noErr ? e : call.Answer(e, SpecReport(source));
 }
 
 OSErr PBGetCatInfoSync(CInfoPBRec *pb)
@@ -565,37 +661,44 @@ OSErr PBGetCatInfoSync(CInfoPBRec *pb)
 
 OSErr PBSetCatInfoSync(CInfoPBRec *pb)
 {
-    if (!pb)
-        return paramErr;
-    HFileInfo &h = pb->hFileInfo;
-    Resolved r;
-    if (OSErr e = SelectItem(h.ioVRefNum, h.ioDirID, 0, h.ioNamePtr, r))
-        return h.ioResult = e;
-    if (r.isDir) {
-        // Folders keep no Finder information here; only the dates can change.
-        struct timespec times[2] = {{0, UTIME_OMIT}, {UnixFromMac(pb->dirInfo.ioDrMdDat), 0}};
-        if (pb->dirInfo.ioDrMdDat && utimensat(AT_FDCWD, r.path.c_str(), times, 0) != 0)
-            return h.ioResult = ErrnoToOSErr(errno);
+    const FileWriteCall call;
+    const auto made = [&]() -> OSErr {
+        if (!pb)
+            return paramErr;
+        HFileInfo &h = pb->hFileInfo;
+        Resolved r;
+        if (OSErr e = SelectItem(h.ioVRefNum, h.ioDirID, 0, h.ioNamePtr, r))
+            return h.ioResult = e;
+        if (r.isDir) {
+            // Folders keep no Finder information here; only the dates can change.
+            struct timespec times[2] = {{0, UTIME_OMIT}, {UnixFromMac(pb->dirInfo.ioDrMdDat), 0}};
+            if (pb->dirInfo.ioDrMdDat && utimensat(AT_FDCWD, r.path.c_str(), times, 0) != 0) {
+                FileWriteFailed(errno, r.path);
+                return h.ioResult = ErrnoToOSErr(errno);
+            }
+            return h.ioResult = noErr;
+        }
+        Sidecar s;
+        if (OSErr e = ReadSidecar(r.path, s))
+            return h.ioResult = e;
+        FInfoToSidecar(&h.ioFlFndrInfo, s);
+        FXInfoToSidecar(&h.ioFlXFndrInfo, s);
+        s.hasDates = true;
+        s.dates[0] = SInt32(UnixFromMac(h.ioFlCrDat) - kSecondsFrom1970To2000);
+        s.dates[1] = SInt32(UnixFromMac(h.ioFlMdDat) - kSecondsFrom1970To2000);
+        s.dates[2] = h.ioFlBkDat ? SInt32(UnixFromMac(h.ioFlBkDat) - kSecondsFrom1970To2000) : SInt32(0x80000000);
+        s.dates[3] = s.dates[1];
+        if (OSErr e = WriteSidecar(r.path, s))
+            return h.ioResult = e;
+        if (h.ioFlMdDat) {
+            struct timespec times[2] = {{0, UTIME_OMIT}, {UnixFromMac(h.ioFlMdDat), 0}};
+            if (utimensat(AT_FDCWD, r.path.c_str(), times, 0) != 0)
+                return h.ioResult = ErrnoToOSErr(errno);
+        }
         return h.ioResult = noErr;
-    }
-    Sidecar s;
-    if (OSErr e = ReadSidecar(r.path, s))
-        return h.ioResult = e;
-    FInfoToSidecar(&h.ioFlFndrInfo, s);
-    FXInfoToSidecar(&h.ioFlXFndrInfo, s);
-    s.hasDates = true;
-    s.dates[0] = SInt32(UnixFromMac(h.ioFlCrDat) - kSecondsFrom1970To2000);
-    s.dates[1] = SInt32(UnixFromMac(h.ioFlMdDat) - kSecondsFrom1970To2000);
-    s.dates[2] = h.ioFlBkDat ? SInt32(UnixFromMac(h.ioFlBkDat) - kSecondsFrom1970To2000) : SInt32(0x80000000);
-    s.dates[3] = s.dates[1];
-    if (OSErr e = WriteSidecar(r.path, s))
-        return h.ioResult = e;
-    if (h.ioFlMdDat) {
-        struct timespec times[2] = {{0, UTIME_OMIT}, {UnixFromMac(h.ioFlMdDat), 0}};
-        if (utimensat(AT_FDCWD, r.path.c_str(), times, 0) != 0)
-            return h.ioResult = ErrnoToOSErr(errno);
-    }
-    return h.ioResult = noErr;
+    };
+    const OSErr e = made();
+    return e == noErr ? e : call.Answer(e, (pb ? NameReport(pb->hFileInfo.ioVRefNum, pb->hFileInfo.ioDirID, pb->hFileInfo.ioNamePtr) : std::string()));
 }
 
 OSErr PBHGetFInfoSync(HParamBlockRec *pb)
@@ -669,18 +772,23 @@ OSErr HGetFInfo(SInt16 vRefNum, SInt32 dirID, ConstStr255Param name, FInfo *fndr
 
 OSErr HSetFInfo(SInt16 vRefNum, SInt32 dirID, ConstStr255Param name, const FInfo *fndrInfo)
 {
-    if (!fndrInfo)
-        return paramErr;
-    Resolved r;
-    if (OSErr e = ResolveName(vRefNum, dirID, name, r))
-        return e;
-    if (r.isDir)
-        return fnfErr;
-    Sidecar s;
-    if (OSErr e = ReadSidecar(r.path, s))
-        return e;
-    FInfoToSidecar(fndrInfo, s);
-    return WriteSidecar(r.path, s);
+    const FileWriteCall call;
+    const auto made = [&]() -> OSErr {
+        if (!fndrInfo)
+            return paramErr;
+        Resolved r;
+        if (OSErr e = ResolveName(vRefNum, dirID, name, r))
+            return e;
+        if (r.isDir)
+            return fnfErr;
+        Sidecar s;
+        if (OSErr e = ReadSidecar(r.path, s))
+            return e;
+        FInfoToSidecar(fndrInfo, s);
+        return WriteSidecar(r.path, s);
+    };
+    const OSErr e = made();
+    return e == noErr ? e : call.Answer(e, NameReport(vRefNum, dirID, name));
 }
 
 OSErr FSpGetFInfo(const FSSpec *spec, FInfo *fndrInfo)

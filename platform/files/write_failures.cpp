@@ -60,3 +60,12 @@ void FileWriteFailureClear()
     last.error = 0;
     last.path.clear();
 }
+
+FileWriteCall::FileWriteCall() : recorded_(FileWriteFailureCount()) {}
+
+OSErr FileWriteCall::Answer(OSErr result, const std::string &path) const
+{
+    if (result != noErr && FileWriteFailureCount() == recorded_)
+        FileWriteFailedCode(result, path);
+    return result;
+}

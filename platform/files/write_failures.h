@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "platform/toolbox_types.h"
+
 // What failed last: the system's error number (errno) and the path of the
 // file or folder, in the disk's encoding.  `error` 0: nothing failed since
 // the record was taken.
@@ -28,3 +30,19 @@ unsigned FileWriteFailureCount();
 const FileWriteFailure &FileWriteFailureLast();
 // Forgets it: once it was told, or when what it stood for was handled.
 void FileWriteFailureClear();
+
+// One writing call of the File Manager, from its start to its answer: a call
+// that fails without having recorded why on its way (a name the disk cannot
+// hold, a folder that is not there, a file open elsewhere, a sidecar that
+// could not follow) records what its answer stands for (FileWriteFailedCode),
+// so that the report of this failure never gives an older one's reason.
+class FileWriteCall {
+public:
+    FileWriteCall();
+    // The call's answer, recorded against `path` when it is a failure the
+    // call did not record.
+    OSErr Answer(OSErr result, const std::string &path) const;
+
+private:
+    unsigned recorded_;  // failures recorded before the call
+};
