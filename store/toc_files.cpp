@@ -4,8 +4,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <unordered_set>
+#include <vector>
 
 #include "foundation/addresses.h"
 #include "foundation/error_codes.h"
@@ -44,6 +46,8 @@ constexpr UInt32 kTocRecMinNew = kTocRecMinOld + 5 + 8;
 const char kTocAdrUnk[] = "unknown";
 // What is read of a message's first line to judge it a separator line.
 constexpr UInt32 kTocDvdRed = 512;
+// The most read at once of the message file when its rows are checked.
+constexpr long kTocChkWin = 64 * 1024;
 
 bool FleTocIssFilTbl(const Toc *toc) { return toc && toc->mbx && !FleMbxIssVtl(toc->mbx); }
 
@@ -513,9 +517,10 @@ SInt16 FleTocRcvPst(Toc *toc, UInt32 end, bool exact)
 // does.  A message file cut, or put back from another time, while the
 // program was not running leaves rows that would show another message's
 // bytes (the next one filed where the file now ends) or none: the table is
-// then no longer the file's.  One read of a line's start for each summary,
-// in the table's order.  True when the file cannot be read (the rows then
-// show nothing, and nothing of another message).
+// then no longer the file's.  A line's start read for each summary, in the
+// table's order, those of neighbouring messages in one read.  True when the
+// file cannot be read (the rows then show nothing, and nothing of another
+// message).
 bool FleTocFioMsgChk(const Toc *toc, PavQdrEmt *last)
 {
     if (toc->mbx->id == kMbxIdnDraft)
@@ -526,6 +531,11 @@ bool FleTocFioMsgChk(const Toc *toc, PavQdrEmt *last)
         return true;
     long length = 0;
     bool whole = GetEOF(ref, &length) == noErr;
+    // One read serves every row whose line start lies within kTocChkWin of
+    // the first: a mailbox of small messages is read a window at a time,
+    // one of large ones a line's start a row.
+    std::vector<char> window;
+    long from = 0, got = 0;  // the window holds the file's [from, from + got)
     for (PavQdrEmt *e = last ? last->next : toc->tree->head; whole && e; e = e->next) {
         const TocSmr *smr = static_cast<const TocSmr *>(e->data);
         const UInt64 end = UInt64(smr->off) + smr->head + smr->bd;
@@ -533,12 +543,28 @@ bool FleTocFioMsgChk(const Toc *toc, PavQdrEmt *last)
             whole = false;
             break;
         }
-        char line[kTocDvdRed + 1];
-        long n = kTocDvdRed;
-        if (SetFPos(ref, fsFromStart, long(smr->off)) != noErr || (FSRead(ref, &n, line) != noErr && n <= 0)) {
-            whole = false;
-            break;
+        const long off = long(smr->off);
+        const long want = std::min(long(kTocDvdRed), length - off);
+        if (off < from || off + want > from + got) {
+            long to = off + want;
+            for (const PavQdrEmt *f = e->next; f; f = f->next) {
+                const long next = long(static_cast<const TocSmr *>(f->data)->off);
+                if (next < off || next > length || next + long(kTocDvdRed) > off + kTocChkWin)
+                    break;
+                to = std::max(to, std::min(next + long(kTocDvdRed), length));
+            }
+            long n = to - off;
+            window.resize(size_t(n));
+            if (SetFPos(ref, fsFromStart, off) != noErr || (FSRead(ref, &n, window.data()) != noErr && n <= 0)) {
+                whole = false;
+                break;
+            }
+            from = off;
+            got = n;
         }
+        char line[kTocDvdRed + 1];
+        const long n = std::min(want, from + got - off);
+        std::memcpy(line, window.data() + (off - from), size_t(n));
         // A line longer than the read (a sender's address of that length)
         // is judged by its start alone.
         const char *ends = static_cast<const char *>(std::memchr(line, '\r', size_t(n)));
