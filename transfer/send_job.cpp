@@ -282,6 +282,8 @@ SInt16 ThrCmdSndEnt(WindowRef window, TocSmr *smr, Boolean *filed)
         smr->flags = (smr->flags | kSmrSent) & kSndMskQueued & ~UInt32(kSmrUnsure);
     else if (err == kErrSmtpNoAnswer)
         ThrCmdSndEnt_unsure(smr, doc);
+    else if (err == kErrBadAddress)
+        ThrCmdSndEnt_unqueue(smr);
     SmrRdwRow(smr);
     if (!err)
         *filed = ThrCmdSndEnt_success(smr, doc);
@@ -363,6 +365,16 @@ SInt16 ThrCmdSndSnd(WindowRef window, TocSmr *smr, Weg *doc)
         PavLstFre(list, PavLstFreEmt, 0);
     FleWegFreAll(copy);
     return err;
+}
+
+void ThrCmdSndEnt_unqueue(TocSmr *smr)
+{
+    // An entry that reads as no address waits for the user's mend: left
+    // queued, it would stop every later run at the same place and keep the
+    // drafts queued behind it from ever going out.
+    smr->flags &= kSndMskQueued;
+    if (smr->owner)
+        smr->owner->dirty = 1;
 }
 
 void ThrCmdSndEnt_unsure(TocSmr *smr, Weg *doc)

@@ -60,6 +60,9 @@ void *ThrCmdSnd(void *window);
 // unless a compose window holds it, is saved with the header fields it
 // went with (its Message-ID among them).
 void ThrCmdSndEnt_unsure(TocSmr *smr, Weg *doc);
+// After an entry of To, Cc or Bcc that reads as no address: the draft
+// leaves the queue until the user mends it and queues it again.
+void ThrCmdSndEnt_unqueue(TocSmr *smr);
 // The filing after a successful send; true when the sent copy was filed
 // (the summary is then freed).
 [[nodiscard]] Boolean ThrCmdSndEnt_success(TocSmr *smr, Weg *doc);

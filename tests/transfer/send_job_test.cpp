@@ -252,6 +252,33 @@ TEST_F(SendJob, AMissingDraftFileEndsTheJobAndLeavesNoDraftInTheRun)
         EXPECT_EQ(smr->flags & (kRunFlags | kSmrSent | kSmrQueued), kSmrQueued);
 }
 
+// A queued draft with an entry that reads as no address stops its run with
+// the entry named, and leaves the queue: the drafts queued behind it go out
+// at the next run instead of meeting it again at every check.
+TEST_F(SendJob, ADraftWithoutAReadableAddressLeavesTheQueueAndHoldsNoOtherBack)
+{
+    SmtpSink sink;
+    ASSERT_NE(sink.port(), 0u);
+    account_->SetText(kAcoTxtSmt, "127.0.0.1:" + std::to_string(sink.port()));
+    TocSmr *bad = Draft({"e.org", "Mangled", "x", kSmrQueued});
+    TocSmr *next = Draft({"friend@example.net", "Next", "y", kSmrQueued});
+    ASSERT_NE(CmdSndQue(0), nullptr);
+    ASSERT_TRUE(RunJobs());
+    EXPECT_EQ(LastReport(), kErrBadAddress);
+    EXPECT_TRUE(sink.Messages().empty());
+    EXPECT_EQ(bad->flags & (kRunFlags | kSmrSent | kSmrQueued), 0u) << "out of the queue, kept in Draft";
+    EXPECT_EQ(next->flags & (kRunFlags | kSmrSent | kSmrQueued), kSmrQueued);
+    EXPECT_EQ(CmdSndQueCnt(), 1u);
+
+    ASSERT_NE(CmdSndQue(0), nullptr);
+    ASSERT_TRUE(RunJobs());
+    const std::vector<SinkMessage> got = sink.Messages();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].to, std::vector<std::string>{"friend@example.net"});
+    EXPECT_EQ(next->flags & (kRunFlags | kSmrSent | kSmrQueued), kSmrSent);
+    EXPECT_EQ(bad->flags & (kRunFlags | kSmrSent | kSmrQueued), 0u);
+}
+
 TEST_F(SendJob, NoSendingAccountSendsNothing)
 {
     FleAcoFlgSet(account_->aco(), kAcoFlgSmt, false);
