@@ -233,14 +233,13 @@ AdsEnt *AdsHshEnt(const char *text, const char *name, const char *address)
     return e;
 }
 
-// Handles one piece of an address list: trims it, parses it, expands it.
-[[nodiscard]] OSErr AdsParPce(PavLst *list, const char *piece, SInt32 n, UInt8 expandNicknames)
+// A piece of an address list as it is parsed: a copy without its CRs and
+// the blanks around it; NULL when memory runs out.
+char *AdsPceTrm(const char *piece, SInt32 n)
 {
-    // Memory running out is said, never taken for an empty piece: a
-    // recipient left out in silence would get nothing while the others do.
     char *s = static_cast<char *>(std::malloc(size_t(n) + 1));
     if (s == nullptr)
-        return kErrMemory;
+        return nullptr;
     SInt32 w = 0;
     for (SInt32 i = 0; i < n; i++)
         if (piece[i] != '\r')
@@ -248,6 +247,17 @@ AdsEnt *AdsHshEnt(const char *text, const char *name, const char *address)
     s[w] = '\0';
     TxtDelHedBlk(s);
     TxtDelTalBlk(s);
+    return s;
+}
+
+// Handles one piece of an address list: trims it, parses it, expands it.
+[[nodiscard]] OSErr AdsParPce(PavLst *list, const char *piece, SInt32 n, UInt8 expandNicknames)
+{
+    // Memory running out is said, never taken for an empty piece: a
+    // recipient left out in silence would get nothing while the others do.
+    char *s = AdsPceTrm(piece, n);
+    if (s == nullptr)
+        return kErrMemory;
     const bool empty = *s == '\0';
     AdsEnt *e = empty ? nullptr : AdsParOne(s);
     std::free(s);
@@ -331,10 +341,14 @@ AdsEnt *AdsParOne(const char *text)
     return e;
 }
 
-OSErr AdsPar(PavLst *list, const char *text, SInt32 length, UInt8 expandNicknames)
+namespace {
+
+// Calls each(piece, n) for the pieces of an address list in order, split as
+// AdsPar splits them (empty ones too), until one call answers non-zero;
+// answers that, or 0.
+template <class Each>
+OSErr AdsPceWlk(const char *text, SInt32 length, Each each)
 {
-    if (list == nullptr || text == nullptr || length <= 0)
-        return 0;
     Boolean twoByte = TxtScpTwoByte();
     AdsFlg flags;
     bool angle = false;   // inside <...>
@@ -349,7 +363,7 @@ OSErr AdsPar(PavLst *list, const char *text, SInt32 length, UInt8 expandNickname
             const bool outside = flags.Outside();
             if (outside && (c == ',' || (c == ';' && group && !angle))) {
                 if (i > pieceStart) {
-                    OSErr err = AdsParPce(list, text + pieceStart, i - pieceStart, expandNicknames);
+                    OSErr err = each(text + pieceStart, i - pieceStart);
                     if (err != 0)
                         return err;
                 }
@@ -373,19 +387,19 @@ OSErr AdsPar(PavLst *list, const char *text, SInt32 length, UInt8 expandNickname
         }
         i += len;
     }
-    if (length > pieceStart)
-        return AdsParPce(list, text + pieceStart, length - pieceStart, expandNicknames);
-    return 0;
+    return length > pieceStart ? each(text + pieceStart, length - pieceStart) : 0;
 }
 
-OSErr AdsParLns(PavLst *list, const char *text, SInt32 length, UInt8 expandNicknames)
+// A copy of a field's text (`length` bytes) whose line ends outside double
+// quotes, comments and angle brackets are commas, so that each line is an
+// address of its own; NULL when memory runs out.
+char *AdsLnsCpy(const char *text, SInt32 length)
 {
-    if (list == nullptr || text == nullptr || length <= 0)
-        return 0;
-    char *copy = static_cast<char *>(std::malloc(size_t(length)));
+    char *copy = static_cast<char *>(std::malloc(size_t(length) + 1));
     if (copy == nullptr)
-        return kErrMemory;
+        return nullptr;
     std::memcpy(copy, text, size_t(length));
+    copy[length] = '\0';
     const Boolean twoByte = TxtScpTwoByte();
     AdsFlg flags;
     bool angle = false;
@@ -405,11 +419,56 @@ OSErr AdsParLns(PavLst *list, const char *text, SInt32 length, UInt8 expandNickn
         }
         i += len;
     }
+    return copy;
+}
+
+}  // namespace
+
+OSErr AdsPar(PavLst *list, const char *text, SInt32 length, UInt8 expandNicknames)
+{
+    if (list == nullptr || text == nullptr || length <= 0)
+        return 0;
+    return AdsPceWlk(text, length, [list, expandNicknames](const char *piece, SInt32 n) {
+        return AdsParPce(list, piece, n, expandNicknames);
+    });
+}
+
+OSErr AdsParLns(PavLst *list, const char *text, SInt32 length, UInt8 expandNicknames)
+{
+    if (list == nullptr || text == nullptr || length <= 0)
+        return 0;
+    char *copy = AdsLnsCpy(text, length);
+    if (copy == nullptr)
+        return kErrMemory;
     const OSErr err = AdsPar(list, copy, length, expandNicknames);
     std::free(copy);
     return err;
 }
 
+AdsEnt *AdsParFst(const char *text)
+{
+    if (text == nullptr || *text == '\0')
+        return nullptr;
+    const SInt32 length = SInt32(std::strlen(text));
+    char *copy = AdsLnsCpy(text, length);
+    if (copy == nullptr)
+        return nullptr;
+    AdsEnt *first = nullptr;
+    bool failed = false;
+    (void)AdsPceWlk(copy, length, [&first, &failed](const char *piece, SInt32 n) -> OSErr {
+        char *s = AdsPceTrm(piece, n);
+        failed = s == nullptr;
+        if (s != nullptr && *s != '\0') {
+            first = AdsParOne(s);
+            failed = first == nullptr;
+        }
+        std::free(s);
+        return first != nullptr || failed ? 1 : 0;
+    });
+    std::free(copy);
+    // A text with no address in it (a group's name alone) stands as it is.
+    return first != nullptr || failed ? first : AdsParOne(text);
+}
 bool AdsIssMbx(const AdsEnt *entry)
 {
     if (entry == nullptr || entry->text == nullptr || entry->address == nullptr)

@@ -48,6 +48,13 @@ bool AdsIssMbx(const AdsEnt *entry);
 // text, or when memory runs out.
 AdsEnt *AdsParOne(const char *text);
 
+// The first address of an address list (a header's value, or a field's
+// text with an address or several to a line), split as AdsParLns splits
+// it, as AdsParOne answers it: what a list shows for the message's sender
+// or recipient.  A text that holds no address (a group's name alone) is
+// taken whole.  NULL for a NULL or empty text, or when memory runs out.
+AdsEnt *AdsParFst(const char *text);
+
 // Ordering of entries for sorting: NULLs first, then the texts byte-wise
 // (bytes taken as signed chars).
 SInt32 AdsCmpTwo(const AdsEnt *a, const AdsEnt *b);

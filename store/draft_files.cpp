@@ -332,7 +332,7 @@ SInt16 FleWegSmrGen(const Weg *doc, TocSmr *smr)
         if (!text)
             return kErrMemory;
         std::string shown;
-        smr->addr = FleHedAdrShw(text, &adrScript, &shown) ? AdsParOne(shown.c_str()) : AdsParOne(text);
+        smr->addr = FleHedAdrShw(text, &adrScript, &shown) ? AdsParOne(shown.c_str()) : AdsParFst(text);
         std::free(text);
     }
     char *subject = HdlTxt(FleWegGetTxt(FleWegFndBid(doc, kWegSubject)), '\r');

@@ -497,7 +497,7 @@ bool FleHedAdrShwUtf(std::string_view text, SInt16 script, std::string *utf8)
     return true;
 }
 
-std::string FleHedAdrLst(const std::vector<FleHedAdr> &addresses, SInt16 *script)
+SInt16 FleHedAdrSptMor(const std::vector<FleHedAdr> &addresses, SInt16 script)
 {
     auto held = [&addresses](SInt16 s) {
         std::string text;
@@ -506,9 +506,13 @@ std::string FleHedAdrLst(const std::vector<FleHedAdr> &addresses, SInt16 *script
             n += !a.name.empty() && FleHedAdrCnv(a.name, s, &text) ? 1 : 0;
         return n;
     };
-    const SInt16 other = *script == smJapanese ? smRoman : smJapanese;
-    if (held(other) > held(*script))
-        *script = other;
+    const SInt16 other = script == smJapanese ? smRoman : smJapanese;
+    return held(other) > held(script) ? other : script;
+}
+
+std::string FleHedAdrLst(const std::vector<FleHedAdr> &addresses, SInt16 *script)
+{
+    *script = FleHedAdrSptMor(addresses, *script);
     std::string out;
     for (const FleHedAdr &a : addresses)
         out += (out.empty() ? "" : ", ") + FleHedAdrTxt(a, *script);

@@ -67,6 +67,10 @@ bool FleHedAdrShw(const std::string &text, SInt16 *script, std::string *shown);
 // it.  False when the text holds no encoded word that decodes.
 bool FleHedAdrShwUtf(std::string_view text, SInt16 script, std::string *utf8);
 
+// The script a field of these addresses is kept in: `script`, unless the
+// other one holds more of their names.
+SInt16 FleHedAdrSptMor(const std::vector<FleHedAdr> &addresses, SInt16 script);
+
 // The addresses as a field writes them, parted by ", ": in `*script` unless
 // the other script holds more of the names (*script changed), a name the
 // script taken lacks as encoded words; so a field shows decoded as many of

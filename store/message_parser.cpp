@@ -515,7 +515,7 @@ SInt16 FleMsgParHedAdr(TocSmr *smr, const char *text)
         smr->addr = nullptr;
         return 0;
     }
-    AdsEnt *ent = AdsParOne(text);
+    AdsEnt *ent = AdsParFst(text);
     if (!ent)
         return kErrMemory;
     smr->addr = ent;

@@ -223,9 +223,51 @@ SInt16 FleWegRowAdr(PavLst *list, const FleWegCnvCtx *ctx, UInt16 hrp, FleWegAdr
     }
     const char *value = nullptr;
     SInt32 n = 0;
-    if (FleWegHdrGetVal(ctx, hrp, &value, &n) && n > 0 && AdsPar(list, value, n, 0) != noErr)
-        return kErrMemory;
+    if (!FleWegHdrGetVal(ctx, hrp, &value, &n) || n <= 0)
+        return 0;
+    const SInt16 stored = FleWegHdrSpt(ctx);
+    if (way->script == stored)
+        return AdsPar(list, value, n, 0) != noErr ? kErrMemory : 0;
+    // A field kept in the other script (the one that holds more of the
+    // names the originals give): the stored line's names go into it by
+    // their letters, not their bytes.
+    const std::string_view bytes(value, size_t(n));
+    const std::string utf8 = stored == smJapanese ? SjsTxtTooUtf(bytes) : MacTxtTooUtf(bytes);
+    for (const FleHedAdr &a : FleHedAdrPar(utf8)) {
+        std::string held;
+        if (!a.name.empty() && !FleHedAdrCnv(a.name, way->script, &held))
+            way->held = false;
+        const std::string text = FleHedAdrTxt(a, way->script);
+        AdsEnt *entry = AdsParOne(text.c_str());
+        if (!entry || PavLstCat(list, entry, 0))
+            return kErrMemory;
+    }
     return 0;
+}
+
+// The script a field that takes the addresses of a code (1, 42 or 46) is
+// kept in: `script`, unless the other one holds more of the names of the
+// rows' originals (header_originals.h).
+SInt16 FleWegAdrSpt(const FleWegCnvCtx *ctx, UInt8 code, SInt16 script)
+{
+    std::vector<FleHedAdr> names;
+    const auto take = [ctx, &names](UInt16 row) {
+        std::string raw;
+        if (FleWegHdrOrg(ctx, row, &raw))
+            for (FleHedAdr &a : FleHedAdrPar(raw))
+                names.push_back(std::move(a));
+    };
+    if (code == kWeePrmRplAdr) {
+        const char *value = nullptr;
+        SInt32 n = 0;
+        UInt16 row = 0;
+        if (FleWegRplHdrFnd(ctx, &value, &n, &row))
+            take(row);
+    } else if (code == kWeePrmToCc || code == kWeePrmToCcWom) {
+        take(kHrpTo);
+        take(kHrpCc);
+    }
+    return FleHedAdrSptMor(names, script);
 }
 
 // How many addresses the field being expanded left out.
@@ -609,6 +651,40 @@ bool FleWegPrmMac(Handle *out, UInt8 code, const FleWegCnvCtx *ctx, SInt16 *err)
     return true;
 }
 
+// The expansion of a code that takes a reply's addresses (1, 42, 46) in a
+// Roman set-up, where the script that holds more of the names the lines'
+// originals give is not the one the message is kept in (Japanese names in
+// mail kept in Mac Roman, Latin-1 ones in mail kept in Shift_JIS): *out the
+// addresses in that script (NULL when empty), *script that script, and
+// true; false when the message's own script holds as many of them.
+bool FleWegPrmAdrSpt(Handle *out, UInt8 code, const FleWegCnvCtx *ctx, SInt16 *script, SInt16 *err)
+{
+    *out = nullptr;
+    *err = 0;
+    if (!ctx || !ctx->header || !ctx->records ||
+        (code != kWeePrmRplAdr && code != kWeePrmToCc && code != kWeePrmToCcWom))
+        return false;
+    const SInt16 stored = FleWegHdrSpt(ctx);
+    *script = FleWegAdrSpt(ctx, code, stored);
+    if (*script == stored)
+        return false;
+    Handle h = NewHandle(0);
+    if (!h) {
+        *err = kErrMemory;
+        return true;
+    }
+    FleWegAdrCtx way{*script, false};
+    *err = code == kWeePrmRplAdr ? FleWegPutAdrRpl(h, ctx, &way)
+                                 : FleWegPutToCcAdr(h, ctx, code == kWeePrmToCcWom, &way);
+    if (*err || GetHandleSize(h) == 0) {
+        DisposeHandle(h);
+        return true;
+    }
+    TxtDelObj(h);
+    *out = h;
+    return true;
+}
+
 // Whether the parameter object at `at` of a body stands alone on a line
 // after a field's label ("Cc: ") and takes addresses (To, Cc): its line,
 // line end included, is [*from, *to).
@@ -657,6 +733,10 @@ SInt16 FleWegCnvTep_conv(WegEmt *element, const FleWegCnvCtx *ctx)
     // There too a body names a Latin-1 sender as written (the attribution
     // of a reply): the name is a stretch of Mac Roman in the Shift_JIS text.
     const bool body = TxtScpTwoByte() && !element->isTitle && element->kind == kWegBody;
+    // In a Roman set-up a header field of ASCII text takes a reply's
+    // addresses in the script that holds more of their names, and is kept
+    // in that script from then on.
+    const bool either = !TxtScpTwoByte() && !element->isTitle && element->kind < kWegBody;
     while (!err && object && i < SInt32(GetHandleSize(element->text))) {
         if ((*element->text)[i] != 0x01) {
             i++;
@@ -674,9 +754,16 @@ SInt16 FleWegCnvTep_conv(WegEmt *element, const FleWegCnvCtx *ctx)
         const bool wasRoman = FleWegSptGet(element) == smRoman;
         WegSpn span;
         bool stretch = false;
+        bool own = false;  // the expansion set the element's script
+        SInt16 names = smRoman;
         if (roman && (wasRoman || !FleWegIssHgh(element->text)) && FleWegPrmMac(&exp, UInt8(**data), ctx, &err)) {
             if (!err)
                 FleWegSptSet(element, smRoman);
+        } else if (either && !FleWegIssHgh(element->text) &&
+                   FleWegPrmAdrSpt(&exp, UInt8(**data), ctx, &names, &err)) {
+            own = !err && exp;
+            if (own)
+                FleWegSptSet(element, names);
         } else if (body && UInt8(**data) == kWeePrmFrmNam && FleWegSptGet(element) == smJapanese &&
                    !FleWegSpnGet(element, UInt32(GetHandleSize(element->text)), &span) &&
                    FleWegPrmMac(&exp, kWeePrmFrmNam, ctx, &err)) {
@@ -704,7 +791,7 @@ SInt16 FleWegCnvTep_conv(WegEmt *element, const FleWegCnvCtx *ctx)
             i = from;
             continue;
         }
-        if (!err && japanese && FleWegSptGet(element) != smJapanese && FleWegIssHgh(exp))
+        if (!err && japanese && !own && FleWegSptGet(element) != smJapanese && FleWegIssHgh(exp))
             err = FleWegSptSjs(element, &i);
         if (Munger(element->text, i, nullptr, 1, exp ? *exp : "", n) < 0)
             err = kErrMemory;

@@ -115,7 +115,7 @@ AdsEnt *TocAdrMemGet(TocAdrMem *mem, const char *text)
             if (std::strcmp(mem->slots[i]->text, text) == 0)
                 return mem->slots[i];
     }
-    AdsEnt *entry = AdsParOne(text);
+    AdsEnt *entry = AdsParFst(text);
     if (entry && TocAdrMemRom(mem)) {
         TocAdrMemPut(mem->slots, mem->mask, entry);
         mem->used++;

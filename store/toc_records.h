@@ -40,9 +40,10 @@ inline long TocRecBufPos(const TocRecBuf *buf) { return buf->base + long(buf->lo
 void TocRecBufFre(TocRecBuf *buf);
 
 // The address entries a reading has met, found by their text.  What an entry
-// answers for a text is what AdsParOne answers (its text is the one written,
-// and the parser hands out one entry per text), so the memory may only skip
-// work, never change a result.  When it cannot grow it simply stops
+// answers for a text is what AdsParFst answers (an entry is found only by
+// its own text, that of one address, which AdsParFst answers with that entry;
+// a text of several addresses is parsed each time), so the memory may only
+// skip work, never change a result.  When it cannot grow it simply stops
 // remembering.
 struct TocAdrMem {
     AdsEnt **slots;  // open addressing, a power of two of them; NULL empty

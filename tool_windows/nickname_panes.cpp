@@ -258,9 +258,12 @@ SInt16 WinNicWeeInt(WindowRef window)
             WEFeatureFlag(weFOneLine, weBitSet, rfc->pane[p]);  // a name is one line: a pasted line break is a blank
         // In a Roman set-up Japanese typed or pasted into the addresses or
         // the note is taken in a Japanese face (kept as encoded words, as
-        // Import and Add Sender keep it) where the pane holds only ASCII.
-        if (p != kNicPanNam && !TxtScpTwoByte())
+        // Import and Add Sender keep it), whatever the pane holds already:
+        // each line is read by the faces of its runs (NicAdrWrd).
+        if (p != kNicPanNam && !TxtScpTwoByte()) {
             WEFeatureFlag(weFEitherScript, weBitSet, rfc->pane[p]);
+            WEFeatureFlag(weFRunScripts, weBitSet, rfc->pane[p]);
+        }
         WEDeactivate(rfc->pane[p]);
     }
     TextFont(1);
@@ -561,6 +564,17 @@ void WinNicWeeKeyPst(WindowRef window)
             WinNicWeeSclBy(window, (p.v + h - view.bottom) / lh * lh);
     }
     WinNicWeeSclAdjMax(window);
+    WinNicCntDrw(window);
+}
+
+UInt32 WinNicWeeAdrCnt(WindowRef window)
+{
+    WinNicRfc *rfc = WinNicGet(window);
+    if (!rfc || !rfc->pane[kNicPanAdr])
+        return 0;
+    NicBytTyp types;
+    const std::string text = NicTxt(rfc->pane[kNicPanAdr], &types);
+    return UInt32(NicAdrSpl(text, types).size());
 }
 
 Boolean WinNicMnuEdt(WindowRef window, UInt32 command)

@@ -47,9 +47,12 @@ void WinNicWeeActAll(WindowRef window, Boolean active);
 Boolean WinNicWeeClk(WindowRef window, Point where, EventModifiers modifiers);
 // A key while a pane is active.
 void WinNicWeeKey(WindowRef window, SInt16 character, SInt16 modifiers);
-// After typing, editing, a drop or inline input: the list marked changed and
-// the address pane's caret kept in view.
+// After typing, editing, a drop or inline input: the list marked changed,
+// the address pane's caret kept in view and its count drawn again.
 void WinNicWeeKeyPst(WindowRef window);
+// How many addresses the address pane holds as it stands, typed or not
+// yet stored (as storing cuts it into addresses); 0 without a pane.
+UInt32 WinNicWeeAdrCnt(WindowRef window);
 // The Edit commands on the active pane; false when none is active.
 Boolean WinNicMnuEdt(WindowRef window, UInt32 command);
 

@@ -133,20 +133,7 @@ void NicFceDrw(WindowRef window, WinNicRfc *rfc)
     }
     if (rfc->adrScl)
         Draw1Control(rfc->adrScl);
-    // The count of the selected nickname's addresses, right-aligned above
-    // the scroll bar.
-    const Nic *n = NicAt(rfc->selEmt);
-    Str255 count;
-    count[0] = UInt8(std::snprintf(reinterpret_cast<char *>(count + 1), 254, "%lu",
-                                   static_cast<unsigned long>(n ? PavLstCnt(n->addresses) : 0)));
-    const Rect &a = rfc->paneRct[kNicPanAdr];
-    Rect band{SInt16(a.top - 20), SInt16(a.right + 15 - StringWidth(count) - 24), SInt16(a.top - 6),
-              SInt16(a.right + 15)};
-    RGBForeColor(&global_col->col[2]);
-    PaintRect(&band);
-    ForeColor(blackColor);
-    MoveTo(SInt16(a.right + 15 - StringWidth(count)), SInt16(a.top - 9));
-    DrawString(count);
+    WinNicCntDrw(window);
 }
 
 // ---------------------------------------------------------------- slots
@@ -552,6 +539,37 @@ void WinNicUpdOlyCts(WindowRef window)
     NicFceDrw(window, rfc);
     WinNicWeeUpd(window);
     WinAccUpdAqa(window);
+}
+
+void WinNicCntDrw(WindowRef window)
+{
+    WinNicRfc *rfc = WinNicGet(window);
+    if (!rfc)
+        return;
+    // The selected nickname's addresses as its pane holds them (typed ones
+    // count before they are stored), right-aligned above the scroll bar.
+    const Nic *n = NicAt(rfc->selEmt);
+    const UInt32 addresses = !n ? 0 : rfc->pane[kNicPanAdr] ? WinNicWeeAdrCnt(window) : UInt32(PavLstCnt(n->addresses));
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPortWindowPort(window);
+    const SInt16 font = GetPortTextFont(GetWindowPort(window)), size = GetPortTextSize(GetWindowPort(window));
+    TextFont(1);
+    TextSize(9);
+    Str255 count;
+    count[0] = UInt8(std::snprintf(reinterpret_cast<char *>(count + 1), 254, "%lu",
+                                   static_cast<unsigned long>(addresses)));
+    const Rect &a = rfc->paneRct[kNicPanAdr];
+    Rect band{SInt16(a.top - 20), SInt16(a.right + 15 - StringWidth(count) - 24), SInt16(a.top - 6),
+              SInt16(a.right + 15)};
+    RGBForeColor(&global_col->col[2]);
+    PaintRect(&band);
+    ForeColor(blackColor);
+    MoveTo(SInt16(a.right + 15 - StringWidth(count)), SInt16(a.top - 9));
+    DrawString(count);
+    TextFont(font);
+    TextSize(size);
+    SetPort(saved);
 }
 
 void WinNicDrt()

@@ -40,6 +40,9 @@ void WinNicCtlHil(WindowRef window, Boolean active);
 // Redraws everything, or only the rows, the face and the panes.
 void WinNicUpd(WindowRef window);
 void WinNicUpdOlyCts(WindowRef window);
+// The count of the selected nickname's addresses above the address pane,
+// drawn again: the addresses its pane holds as they stand.
+void WinNicCntDrw(WindowRef window);
 // Marks the nickname list changed.
 void WinNicDrt();
 

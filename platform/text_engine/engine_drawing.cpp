@@ -373,6 +373,23 @@ void WERedrawRange(WEReference we, SInt32 start, SInt32 end)
     drawLines(we, std::max(first, vf), std::min(last, vl), nullptr);
 }
 
+void WERedrawEdit(WEReference we, SInt32 line, SInt32 end)
+{
+    if (we->lines.empty())
+        return;
+    const SInt32 before = std::clamp<SInt32>(line - 1, 0, SInt32(we->lines.size()) - 1);
+    WERedrawRange(we, we->lines[size_t(before)].start, end);
+}
+
+SInt32 WEParagraphEnd(WEReference we, SInt32 offset)
+{
+    const SInt32 length = we->text.length();
+    for (SInt32 at = std::max<SInt32>(offset, 0); at < length; at++)
+        if (we->text.at(at) == '\r')
+            return at + 1;
+    return length;
+}
+
 void WERedrawAll(WEReference we) { WEUpdate(nullptr, we); }
 
 void WEDrawCaret(WEReference we, bool on)

@@ -19,6 +19,7 @@
 #include "platform/text_engine/engine_instance.h"
 #include "platform/text_engine/engine_core.h"
 #include "platform/text_engine/engine_drawing.h"
+#include "platform/text_engine/line_layout.h"
 #include "platform/text_engine/inline_input.h"
 #include "platform/text_engine/style_scrap.h"
 
@@ -65,8 +66,9 @@ size_t missingIn(const std::string &utf8, ScriptCode script)
 
 // A field that holds either script (weFEitherScript) whose text, less the
 // selection the new text replaces, is all ASCII takes the other script's
-// face when that one holds more of the text about to come.  The script the
-// text then goes in.
+// face when that one holds more of the text about to come; one whose runs
+// keep their own scripts (weFRunScripts) takes it whatever its text holds,
+// for the new text alone.  The script the text then goes in.
 ScriptCode takeScriptFor(WEReference we, const char *utf8)
 {
     WEStyle style = WEStyleForTyping(we);
@@ -77,7 +79,10 @@ ScriptCode takeScriptFor(WEReference we, const char *utf8)
     const SInt32 selStart = we->selStart, selEnd = we->selEnd;
     const std::string before = we->text.slice(0, selStart), after = we->text.slice(selEnd, length - selEnd);
     const auto high = [](char c) { return static_cast<unsigned char>(c) >= 0x80; };
-    if (std::any_of(before.begin(), before.end(), high) || std::any_of(after.begin(), after.end(), high))
+    const bool beyondAscii =
+        std::any_of(before.begin(), before.end(), high) || std::any_of(after.begin(), after.end(), high);
+    const bool ownRuns = WEFeature(we, weFRunScripts);
+    if (beyondAscii && !ownRuns)
         return script;
     const ScriptCode other = script == smJapanese ? smRoman : smJapanese;
     const size_t here = missingIn(utf8, script);
@@ -85,10 +90,11 @@ ScriptCode takeScriptFor(WEReference we, const char *utf8)
         return script;
     style.font = other == smJapanese ? QDJapaneseFont(style.font) : QDRomanFont(style.font);
     // The text that stays turns into the other face; the selection is about
-    // to go, and may hold bytes that face would read otherwise.
+    // to go, and may hold bytes that face would read otherwise.  Runs that
+    // keep their own scripts stay as they are.
     bool changed = false;
     for (const auto &[at, kept] : {std::pair{SInt32(0), before}, std::pair{selEnd, after}}) {
-        if (kept.empty())
+        if (kept.empty() || ownRuns)
             continue;
         std::vector<WEStyleSpan> spans = we->runs.spans(at, at + SInt32(kept.size()), length);
         for (WEStyleSpan &s : spans)
@@ -130,10 +136,11 @@ void endSession(WEReference we)
     SInt32 start = we->inputStart, length = we->inputLength;
     we->inSession = false;
     we->inputLength = 0;
+    const SInt32 startLine = WELineAt(we, start);
     (void)WEReplaceRange(we, start, length, WEScrap(), WEEditKind::internal, weAKTyping);  // false: memory ran out, nothing changed
     WESetSelectionQuiet(we, start, start);
     we->typingContinues = continues;
-    WERedrawRange(we, start, we->text.length());
+    WERedrawEdit(we, startLine, we->text.length());
 }
 
 }  // namespace
@@ -209,6 +216,7 @@ void WEHandleComposition(const char *utf8, SInt32 caret, SInt32 selectionLength)
         scrap = WEScrap();
     if (we->caretOn)
         WEDrawCaret(we, false);
+    const SInt32 startLine = WELineAt(we, we->inputStart);
     (void)WEReplaceRange(we, we->inputStart, we->inputLength, scrap, WEEditKind::internal, weAKTyping);  // false: nothing changed
     we->inputLength = SInt32(bytes.size());
     we->inputCaret = caretByte;
@@ -219,7 +227,7 @@ void WEHandleComposition(const char *utf8, SInt32 caret, SInt32 selectionLength)
     we->typingContinues = continues;
     if (we->active && !we->caretHidden)
         we->caretOn = true;
-    WERedrawRange(we, we->inputStart, we->text.length());
+    WERedrawEdit(we, startLine, we->text.length());
     if (WEFeature(we, weFAutoScroll))
         WEScrollToSelection(we);
     placeCandidateWindow(we);

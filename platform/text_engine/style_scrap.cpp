@@ -1,5 +1,6 @@
 #include "platform/text_engine/engine_core.h"
 #include "platform/text_engine/engine_drawing.h"
+#include "platform/text_engine/line_layout.h"
 #include "platform/text_engine/style_scrap.h"
 
 #include <algorithm>
@@ -322,9 +323,10 @@ OSErr WEUseStyleScrap(Handle hStyles, WEReference we)
         }
     }
     WEScrap result(current.text(), std::move(spans));
+    const SInt32 startLine = WELineAt(we, start);
     if (!WEReplaceRange(we, start, end - start, result, WEEditKind::recorded, weAKSetStyle))
         return memFullErr;
-    WERedrawRange(we, start, we->text.length());
+    WERedrawEdit(we, startLine, we->text.length());
     WEFlushObjectFrees();
     return noErr;
 }

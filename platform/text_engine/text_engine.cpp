@@ -202,9 +202,9 @@ SInt32 WEGetHeight(SInt32 startLine, SInt32 endLine, WEReference we)
     WESetSelectionQuiet(we, lo + length, lo + length);
     we->anchorStart = we->anchorEnd = we->selStart;
     if (SInt32(we->lines.size()) != linesBefore || text.find('\r') != std::string_view::npos)
-        WERedrawRange(we, lo, we->text.length());
+        WERedrawEdit(we, firstLine, we->text.length());
     else
-        WERedrawRange(we, we->lines[size_t(firstLine)].start, we->selEnd + 1);
+        WERedrawEdit(we, firstLine, WEParagraphEnd(we, we->selEnd));
     if (WEFeature(we, weFAutoScroll))
         WEScrollToSelection(we);
     if (we->active && !we->caretHidden) {
@@ -291,9 +291,10 @@ OSErr WESetStyle(WEStyleMode mode, const TextStyle *ts, WEReference we)
     for (WEStyleSpan &s : spans)
         s.style = applyMode(s.style, mode, *ts);
     WEScrap styled(current.text(), spans);
+    const SInt32 startLine = WELineAt(we, start);
     if (!WEReplaceRange(we, start, end - start, styled, WEEditKind::recorded, weAKSetStyle))
         return memFullErr;
-    WERedrawRange(we, start, we->text.length());
+    WERedrawEdit(we, startLine, we->text.length());
     WEFlushObjectFrees();
     return noErr;
 }

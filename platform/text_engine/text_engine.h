@@ -108,6 +108,12 @@ enum : SInt16 {
     // Our own: a field of one line.  A line break that enters its text,
     // typed, pasted, dropped or inserted, becomes a blank.
     weFOneLine = 22,
+    // Our own, beside weFEitherScript: a field of many styles whose text each
+    // run's face reads in its own script (a list of lines, each taken by the
+    // faces of its runs).  Text that only the other script holds goes in a
+    // run of that script's face wherever it goes, the text kept staying as
+    // it is in its own faces, even where that holds letters beyond ASCII.
+    weFRunScripts = 23,
 };
 enum : OptionBits {
     weDoAutoScroll = 1u << weFAutoScroll,
@@ -121,6 +127,7 @@ enum : OptionBits {
     weDoJapaneseLineBreak = 1u << weFJapaneseLineBreak,
     weDoEitherScript = 1u << weFEitherScript,
     weDoOneLine = 1u << weFOneLine,
+    weDoRunScripts = 1u << weFRunScripts,
 };
 // WEFeatureFlag actions.
 enum : SInt16 {
@@ -504,7 +511,9 @@ Boolean WETakesTextInput();
 // a field that holds either script (weFEitherScript) whose text, less the
 // selection the new text replaces, is all ASCII; there the other script is
 // taken when it holds more of the text, and the text kept and the typing
-// style turn into that script's face first.  Typing, the input method and
+// style turn into that script's face first.  In a field whose runs keep
+// their own scripts (weFRunScripts) the other script is taken so whatever
+// the text kept holds, and only the typing style turns.  Typing, the input method and
 // a paste all ask this, so a field takes the same text each way.
 ScriptCode WEScriptForText(WEReference we, const char *utf8);
 // Converts a composition to the bytes of a script (Shift_JIS for

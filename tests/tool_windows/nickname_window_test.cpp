@@ -31,10 +31,12 @@
 #include "store/preferences.h"
 #include "store/settings_lists.h"
 #include "platform/scrap/scrap.h"
+#include "tests/common/iconv_text.h"
 #include "tests/common/required_tools.h"
 #include "tests/common/run_tool.h"
 #include "tests/platform/events/host_script.h"
-#include "tool_windows/nickname_window.h"
+#include "tests/shell/screen_probe.h"
+#include "tool_windows/nickname_panes.h"
 #include "tool_windows/nickname_window.h"
 #include "tool_windows/tool_list_frame.h"
 
@@ -724,6 +726,100 @@ TEST_F(NicknameWindow, JapanesePastedIntoTheAddressesIsKeptAsWords)
     for (char c : entries[0].note)
         ASSERT_LT(UInt8(c), 0x80) << "ASCII only: " << entries[0].note;
     EXPECT_NE(entries[0].note.find("=?ISO-2022-JP?B?"), std::string::npos) << entries[0].note;
+}
+
+// Japanese pasted into an Addresses pane or a note of a Roman set-up that
+// already holds accented Latin letters goes in a Japanese face of its own
+// and is kept as encoded words, as in an empty pane; the Latin-1 text
+// beside it stays as it was.  python3 reads the stored name and note.
+TEST_F(NicknameWindow, JapanesePastedBesideAccentedTextIsKeptToo)
+{
+    REQUIRE_TOOL(test_common::kSystemPython);
+    const std::string name = "\u5C71\u7530\u82B1\u5B50";  // Yamada Hanako
+    const std::string agnes = "Agn\u00E8s Lef\u00E8vre <agnes@example.fr>";
+    const std::string mac = test_common::Iconv(agnes, "MACINTOSH", "UTF-8");
+    const std::string cafe = test_common::Iconv("Caf\u00E9 cr\u00E8me ", "MACINTOSH", "UTF-8");
+    Add("team", {mac}, cafe.c_str());
+    ASSERT_NE(Open(), nullptr);
+    ASSERT_NE(Selected(), nullptr);
+    ASSERT_EQ(PaneText(kNicPanAdr), mac + "\r");
+    for (const SInt16 pane : {kNicPanAdr, kNicPanNot}) {
+        Click(Pane(pane));
+        ASSERT_EQ(Rfc()->panAct, pane);
+        Menu(MnuCmdQut(22));  // Select All, then the right arrow: the caret at the end
+        Key(29);
+        Host()->setClipboardText(pane == kNicPanAdr ? name + " <hanako@example.jp>" : "\u7D4C\u7406\u90E8");
+        Menu(MnuCmdQut(19));  // Paste
+        Pump();
+    }
+    EXPECT_EQ(PaneText(kNicPanAdr), mac + "\r" + Sjis(name + " <hanako@example.jp>"));
+    Close();
+    const std::vector<Entry> entries = ReadNic();
+    ASSERT_EQ(entries.size(), 1u);
+    ASSERT_EQ(entries[0].addresses.size(), 2u);
+    EXPECT_EQ(entries[0].addresses[0].text, Utf8(mac)) << "kept as it was (the reader reads it as Shift_JIS)";
+    const Address &hanako = entries[0].addresses[1];
+    for (char c : hanako.text)
+        ASSERT_LT(UInt8(c), 0x80) << "ASCII only: " << hanako.text;
+    EXPECT_EQ(hanako.decoded, name + " <hanako@example.jp>");
+    EXPECT_EQ(hanako.address, "hanako@example.jp");
+    for (char c : entries[0].note)
+        ASSERT_LT(UInt8(c), 0x80) << "ASCII only: " << entries[0].note;
+    std::string note;
+    ASSERT_TRUE(test_common::RunPython({"-c",
+                                        "import sys\n"
+                                        "from email.header import decode_header, make_header\n"
+                                        "sys.stdout.buffer.write(str(make_header(decode_header(sys.stdin.read())))"
+                                        ".encode('utf-8'))"},
+                                       entries[0].note, &note));
+    EXPECT_EQ(note, "Caf\u00E9 cr\u00E8me \u7D4C\u7406\u90E8");
+}
+
+// An address typed a character at a time into the Addresses pane until it
+// wraps (English set-up) is drawn once, as the pane draws it afresh: no
+// word left behind at the end of the line it left; and the count above the
+// pane says how many addresses the pane holds while they are typed.
+TEST_F(NicknameWindow, AWrappedAddressIsDrawnOnceAndCountedWhileTyped)
+{
+    SetSystemLanguage(langEnglish);
+    Add("hanako");
+    ASSERT_NE(Open(), nullptr);
+    ASSERT_NE(Selected(), nullptr);
+    Click(Pane(kNicPanAdr));
+    ASSERT_EQ(Rfc()->panAct, kNicPanAdr);
+    const Rect pane = screen_probe::on_screen(window_, Rfc()->paneRct[kNicPanAdr]);
+    const Rect &a = Rfc()->paneRct[kNicPanAdr];
+    const Rect count = screen_probe::on_screen(window_, Rect{SInt16(a.top - 19), SInt16(a.right - 30), SInt16(a.top - 8),
+                                                             SInt16(a.right + 15)});
+    const std::string typed = "Someone With A Rather Long Name Indeed <someone.with.a.long.address@example.org>";
+    for (size_t i = 0; i < typed.size(); i++) {
+        Type(typed.substr(i, 1));
+        if (typed[i] != ' ')
+            continue;
+        SCOPED_TRACE("typed: " + typed.substr(0, i + 1));
+        const std::vector<UInt32> shown = screen_probe::grab(pane);
+        WinNicWeeUpd(window_);
+        EXPECT_EQ(screen_probe::grab(pane), shown) << "the pane drawn afresh differs from what typing drew";
+    }
+    EXPECT_GT(WEGetHeight(0, 2, Rfc()->pane[kNicPanAdr]), WEGetHeight(0, 1, Rfc()->pane[kNicPanAdr]))
+        << "the address wrapped";
+    // The count while typed is the count once stored (Return stores the pane).
+    for (const std::string &more : {std::string(), std::string(", second@example.org")}) {
+        SCOPED_TRACE("then: " + more);
+        if (!more.empty())
+            Type(more);
+        const std::vector<UInt32> typedCount = screen_probe::grab(count);
+        Key(kRet);
+        ASSERT_EQ(PavLstCnt(Selected()->addresses), more.empty() ? 1u : 2u);
+        EXPECT_EQ(typedCount, screen_probe::grab(count)) << "the count drawn while typing";
+        Key(8);  // the line break Return typed goes again
+    }
+    Close();
+    const std::vector<Entry> entries = ReadNic();
+    ASSERT_EQ(entries.size(), 1u);
+    ASSERT_EQ(entries[0].addresses.size(), 2u);
+    EXPECT_EQ(entries[0].addresses[0].text, typed);
+    EXPECT_EQ(entries[0].addresses[1].text, "second@example.org");
 }
 
 }  // namespace

@@ -36,6 +36,7 @@
 #include "shell/font_records.h"
 #include "shell/information_dialogs.h"
 #include "shell/window_hooks.h"
+#include "store/draft_files.h"
 #include "store/element_scripts.h"
 #include "store/header_addresses.h"
 #include "store/message_scripts.h"
@@ -43,6 +44,7 @@
 #include "store/preferences.h"
 #include "store/template_parameters.h"
 #include "store/templates.h"
+#include "store/toc_texts.h"
 #include "tests/common/hex.h"
 #include "tests/common/iconv_text.h"
 #include "tests/common/required_tools.h"
@@ -1152,6 +1154,163 @@ TEST_P(ReplyBothSetUps, AFieldTooShortForEveryAddressEndsWithAWholeOne)
                 }
             }
         }
+    }
+}
+
+// A list's address column shows the first address of a field that holds
+// several as it shows a field of one: the name whole (a quoted one with its
+// comma), else the address; never the names run together with the next
+// address.  Drafts typed in the window (addresses parted by commas or put
+// on lines of their own), the Draft table rebuilt from the draft files, and
+// a received message whose From names two people.
+TEST_P(ReplyBothSetUps, ListsShowTheFirstOfSeveralAddresses)
+{
+    struct Case {
+        std::vector<std::string> lines;  // typed, a Return between two
+        std::string first;               // its text as the list keeps it
+        std::string shown;               // what the column shows
+    };
+    const Case cases[] = {
+        {{"Jean Dupont <jl@x.example>, other@x.example"}, "Jean Dupont <jl@x.example>", "Jean Dupont"},
+        {{"\"Dupont, Jean-Luc\" <jl@x.example>, other@x.example"}, "\"Dupont, Jean-Luc\" <jl@x.example>",
+         "Dupont, Jean-Luc"},
+        {{"Jean Dupont <jl@x.example>", "Other One <other@x.example>"}, "Jean Dupont <jl@x.example>", "Jean Dupont"},
+        {{"jl@x.example, Other One <other@x.example>"}, "jl@x.example", "jl@x.example"},
+        {{"Team: Jean Dupont <jl@x.example>, other@x.example;"}, "Jean Dupont <jl@x.example>", "Jean Dupont"},
+    };
+    std::vector<std::pair<TocSmr *, const Case *>> drafts;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.lines[0]);
+        WindowRef w = NewTo(c.lines[0]);
+        ASSERT_NE(w, nullptr);
+        for (size_t k = 1; k < c.lines.size(); k++) {
+            host_script::key(0x24, '\r');
+            host_script::keyUp(0x24, '\r');
+            host_script::text(c.lines[k]);
+            Pump();
+        }
+        ASSERT_EQ(WinWrtMnuFleSav(w), 0);
+        TocSmr *draft = WinWrtGet(w)->smr;
+        ASSERT_NE(draft, nullptr);
+        drafts.emplace_back(draft, &c);
+    }
+    Mbx *box = FleMbxFndBid(kMbxIdnDraft, nullptr, nullptr);
+    ASSERT_NE(box, nullptr);
+    box->thread = 0;
+    const UInt16 widths[7] = {2, 3, 20, 40, 0, 26, 9};
+    std::copy(widths, widths + 7, box->width);
+    Toc *toc = Table(kMbxIdnDraft);
+    for (PavQdrEmt *e = toc->tree ? toc->tree->head : nullptr; e; e = e->next)
+        e->flags &= ~kTocEmtSelected;
+    toc->selected = 0;
+    WindowRef list = WinFolHokOpn(box, true);
+    ASSERT_NE(list, nullptr);
+    SizeWindow(list, 900, 300, true);
+    Pump();
+    DrawFolder(list);
+    const FntGbl *f = global_fnt[kFntLst];
+    // The ink of a text above its descenders, which the row's separator
+    // runs through.
+    const auto aboveDescenders = [](screen_probe::Ink ink) {
+        ink.height = std::max(ink.height - 4, 1);
+        ink.pixels.resize(size_t(ink.width) * size_t(ink.height));
+        return ink;
+    };
+    for (const auto &[draft, c] : drafts) {
+        SCOPED_TRACE(c->lines[0]);
+        const AdsEnt *entry = static_cast<const AdsEnt *>(draft->addr);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(std::string(entry->text), c->first);
+        const char *shown = WinFolLstSmrAds(draft);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(std::string(shown), c->shown);
+        const SInt32 row = RowOf(list, draft);
+        ASSERT_GE(row, 0);
+        EXPECT_TRUE(screen_probe::shows(
+            screen_probe::list_row(list, row),
+            aboveDescenders(screen_probe::text_ink(c->shown, LstTxtFnt(f->font, draft, shown), f->size))));
+        // Nothing of the next address is drawn after the name.
+        EXPECT_FALSE(screen_probe::shows(
+            screen_probe::list_row(list, row),
+            aboveDescenders(screen_probe::text_ink(c->shown + " , other", LstTxtFnt(f->font, draft, shown), f->size))));
+    }
+    // A draft file read back (as the Draft table is made again from them)
+    // gives the same.
+    for (const auto &[draft, c] : drafts) {
+        SCOPED_TRACE(c->lines[0]);
+        Weg *doc = PavLstNew(0);
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(FleWegFioRed(doc, draft->secs, draft->dSecs), 0);
+        TocSmr again{};
+        EXPECT_EQ(FleWegSmrGen(doc, &again), 0);
+        FleWegFreAll(doc);
+        EXPECT_EQ(again.addr, draft->addr);
+        FleTocTxtFre(again.subj);
+    }
+
+    // A received message from two people: the In list names the first.
+    TocSmr *smr = Letter("From: Jean Dupont <jl@x.example>, Other One <other@x.example>\n"
+                         "To: owner@example.org\nSubject: Hi\n");
+    ASSERT_NE(smr, nullptr);
+    const char *sender = WinFolLstSmrAds(smr);
+    ASSERT_NE(sender, nullptr);
+    EXPECT_EQ(std::string(sender), "Jean Dupont");
+}
+
+// A reply's To and Cc take the names the letter gives in the script that
+// holds more of them, whatever script the letter is kept in: Japanese names
+// of a letter kept in Mac Roman (its Latin-1 subject) show as the read
+// window shows them, never as raw encoded words, and what is sent reads
+// back as the names both ways (policy.default and decode_header).
+TEST_P(ReplyBothSetUps, ReplyFieldsTakeTheScriptThatHoldsTheNames)
+{
+    REQUIRE_TOOL(test_common::kSystemPython);
+    ASSERT_NE(sink_.port(), 0u);
+    const std::string yamada = "\u5C71\u7530\u82B1\u5B50", sato = "\u4F50\u85E4\u592A\u90CE",
+                      kato = "\u52A0\u85E4\u6075", agnes = "Agn\u00E8s Lef\u00E8vre";
+    const std::string subject = Words("R\u00E9union \u00E0 Gen\u00E8ve, caf\u00E9 cr\u00E8me et g\u00E2teaux "
+                                      "\u00E9labor\u00E9s",
+                                      "utf-8");
+    const auto readsBack = [this](const std::string &sent, const std::string &field, const Mailboxes &want) {
+        SCOPED_TRACE(field);
+        EXPECT_EQ(SentField(sent, field), want) << sent;
+        const std::string decoded = test_common::FromHex(Trimmed(Python({"decoded", RawField(sent, field)})));
+        for (const auto &[name, address] : want)
+            EXPECT_NE(decoded.find(name.empty() ? address : name + " <" + address + ">"), std::string::npos)
+                << decoded << "\n" << sent;
+    };
+    {
+        SCOPED_TRACE("Reply");
+        TocSmr *smr = Letter("From: " + Words(yamada, "utf-8") + " <hanako@x.example>\nTo: owner@example.org\n"
+                             "Subject: " + subject + "\n");
+        ASSERT_NE(smr, nullptr);
+        WindowRef w = MessageCommand(smr, kReply);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(Shown(FleWegFndBid(WinWrtGet(w)->doc, kWegTo)), yamada + " <hanako@x.example>");
+        TypeInto(w, FleWegFndBid(WinWrtGet(w)->doc, kWegBody), "Thanks.");
+        const std::string sent = SendNow(w, sink_);
+        ASSERT_FALSE(sent.empty());
+        readsBack(sent, "To", {{yamada, "hanako@x.example"}});
+    }
+    {
+        SCOPED_TRACE("Reply to All");
+        TocSmr *smr = Letter("From: " + Words(agnes, "iso-8859-1") + " <agnes@x.example>\nTo: owner@example.org, " +
+                             Words(sato, "utf-8") + " <taro@x.example>\nCc: " + Words(kato, "utf-8") +
+                             " <megumi@x.example>, plain@x.example\nSubject: " + subject + "\n");
+        ASSERT_NE(smr, nullptr);
+        WindowRef w = MessageCommand(smr, kReplyAll);
+        ASSERT_NE(w, nullptr);
+        Weg *doc = WinWrtGet(w)->doc;
+        EXPECT_EQ(Shown(FleWegFndBid(doc, kWegTo)), agnes + " <agnes@x.example>");
+        const std::string cc = Shown(FleWegFndBid(doc, kWegCc));
+        EXPECT_EQ(cc.find("=?"), std::string::npos) << cc;
+        for (const std::string &name : {sato + " <taro@x.example>", kato + " <megumi@x.example>"})
+            EXPECT_NE(cc.find(name), std::string::npos) << cc;
+        TypeInto(w, FleWegFndBid(doc, kWegBody), "Thanks.");
+        const std::string sent = SendNow(w, sink_);
+        ASSERT_FALSE(sent.empty());
+        readsBack(sent, "To", {{agnes, "agnes@x.example"}});
+        readsBack(sent, "Cc", {{sato, "taro@x.example"}, {kato, "megumi@x.example"}, {"", "plain@x.example"}});
     }
 }
 
