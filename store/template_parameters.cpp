@@ -204,36 +204,30 @@ struct FleWegAdrCtx {
 // The addresses of an address row appended to the list: from the line's
 // original when the store kept one, each written back in the way's script
 // so that a name stays a name (header_addresses.h); else the stored line's
-// addresses as written.  0 or kErrMemory.
+// addresses, as written when the way's script is the stored text's, else
+// written back as an original's are.  0 or kErrMemory.
 SInt16 FleWegRowAdr(PavLst *list, const FleWegCnvCtx *ctx, UInt16 hrp, FleWegAdrCtx *way)
 {
     std::string raw;
+    std::vector<FleHedAdr> addresses;
     if (FleWegHdrOrg(ctx, hrp, &raw)) {
         way->original = true;
-        for (const FleHedAdr &a : FleHedAdrPar(raw)) {
-            std::string held;
-            if (!a.name.empty() && !FleHedAdrCnv(a.name, way->script, &held))
-                way->held = false;
-            const std::string text = FleHedAdrTxt(a, way->script);
-            AdsEnt *entry = AdsParOne(text.c_str());
-            if (!entry || PavLstCat(list, entry, 0))
-                return kErrMemory;
-        }
-        return 0;
+        addresses = FleHedAdrPar(raw);
+    } else {
+        const char *value = nullptr;
+        SInt32 n = 0;
+        if (!FleWegHdrGetVal(ctx, hrp, &value, &n) || n <= 0)
+            return 0;
+        const SInt16 stored = FleWegHdrSpt(ctx);
+        if (way->script == stored)
+            return AdsPar(list, value, n, 0) != noErr ? kErrMemory : 0;
+        // A field kept in the other script (the one that holds more of the
+        // names the originals give): the stored line's names go into it by
+        // their letters, not their bytes.
+        const std::string_view bytes(value, size_t(n));
+        addresses = FleHedAdrPar(stored == smJapanese ? SjsTxtTooUtf(bytes) : MacTxtTooUtf(bytes));
     }
-    const char *value = nullptr;
-    SInt32 n = 0;
-    if (!FleWegHdrGetVal(ctx, hrp, &value, &n) || n <= 0)
-        return 0;
-    const SInt16 stored = FleWegHdrSpt(ctx);
-    if (way->script == stored)
-        return AdsPar(list, value, n, 0) != noErr ? kErrMemory : 0;
-    // A field kept in the other script (the one that holds more of the
-    // names the originals give): the stored line's names go into it by
-    // their letters, not their bytes.
-    const std::string_view bytes(value, size_t(n));
-    const std::string utf8 = stored == smJapanese ? SjsTxtTooUtf(bytes) : MacTxtTooUtf(bytes);
-    for (const FleHedAdr &a : FleHedAdrPar(utf8)) {
+    for (const FleHedAdr &a : addresses) {
         std::string held;
         if (!a.name.empty() && !FleHedAdrCnv(a.name, way->script, &held))
             way->held = false;

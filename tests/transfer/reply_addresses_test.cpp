@@ -429,6 +429,28 @@ protected:
         WinFolPgw(folder);
         window_loop::run(10);
     }
+    // The Draft list opened and drawn, a row a message, none selected, its
+    // address column wide enough for each name; NULL when it cannot open.
+    WindowRef DraftList()
+    {
+        Mbx *box = FleMbxFndBid(kMbxIdnDraft, nullptr, nullptr);
+        if (!box)
+            return nullptr;
+        box->thread = 0;
+        const UInt16 widths[7] = {2, 3, 20, 60, 0, 26, 9};
+        std::copy(widths, widths + 7, box->width);
+        Toc *toc = Table(kMbxIdnDraft);
+        for (PavQdrEmt *e = toc->tree ? toc->tree->head : nullptr; e; e = e->next)
+            e->flags &= ~kTocEmtSelected;
+        toc->selected = 0;
+        WindowRef list = WinFolHokOpn(box, true);
+        if (!list)
+            return nullptr;
+        SizeWindow(list, 900, 300, true);
+        Pump();
+        DrawFolder(list);
+        return list;
+    }
     SmtpSink sink_;
     ScratchFolder dir_{"tovano-reply-addresses"};
     std::string letter_;
@@ -777,21 +799,8 @@ TEST_P(ReplyBothSetUps, TheDraftListDrawsSentNamesDecoded)
         ASSERT_FALSE(SendNow(w, sink_).empty());
         sent.emplace_back(draft, name);
     }
-    // The Draft list, a row a message, none selected.
-    Mbx *box = FleMbxFndBid(kMbxIdnDraft, nullptr, nullptr);
-    ASSERT_NE(box, nullptr);
-    box->thread = 0;
-    const UInt16 widths[7] = {2, 3, 20, 60, 0, 26, 9};  // an address column wide enough for each name
-    std::copy(widths, widths + 7, box->width);
-    Toc *toc = Table(kMbxIdnDraft);
-    for (PavQdrEmt *e = toc->tree ? toc->tree->head : nullptr; e; e = e->next)
-        e->flags &= ~kTocEmtSelected;
-    toc->selected = 0;
-    WindowRef list = WinFolHokOpn(box, true);
+    WindowRef list = DraftList();
     ASSERT_NE(list, nullptr);
-    SizeWindow(list, 900, 300, true);
-    Pump();
-    DrawFolder(list);
     window_loop::screenshot(GetParam() ? "draft_list_names_japanese" : "draft_list_names_english");
     const FntGbl *f = global_fnt[kFntLst];
     for (const auto &[draft, name] : sent) {
@@ -1194,20 +1203,8 @@ TEST_P(ReplyBothSetUps, ListsShowTheFirstOfSeveralAddresses)
         ASSERT_NE(draft, nullptr);
         drafts.emplace_back(draft, &c);
     }
-    Mbx *box = FleMbxFndBid(kMbxIdnDraft, nullptr, nullptr);
-    ASSERT_NE(box, nullptr);
-    box->thread = 0;
-    const UInt16 widths[7] = {2, 3, 20, 40, 0, 26, 9};
-    std::copy(widths, widths + 7, box->width);
-    Toc *toc = Table(kMbxIdnDraft);
-    for (PavQdrEmt *e = toc->tree ? toc->tree->head : nullptr; e; e = e->next)
-        e->flags &= ~kTocEmtSelected;
-    toc->selected = 0;
-    WindowRef list = WinFolHokOpn(box, true);
+    WindowRef list = DraftList();
     ASSERT_NE(list, nullptr);
-    SizeWindow(list, 900, 300, true);
-    Pump();
-    DrawFolder(list);
     const FntGbl *f = global_fnt[kFntLst];
     // The ink of a text above its descenders, which the row's separator
     // runs through.
