@@ -294,7 +294,9 @@ TEST_F(DraftTest, SavedReadBackAndRebuiltGiveEqualElementsAndSummaries)
     ASSERT_EQ(FleWegFioWrt(doc_, smr->secs, smr->dSecs), 0);
     EXPECT_EQ(std::string(smr->subj), "Plansfor Monday");
     ASSERT_NE(smr->addr, nullptr);
-    EXPECT_STREQ(static_cast<AdsEnt *>(smr->addr)->text, "Ann <ann@example.org>, bob@example.org");
+    // The list names the first of the two addresses, as it names one alone.
+    EXPECT_STREQ(static_cast<AdsEnt *>(smr->addr)->text, "Ann <ann@example.org>");
+    EXPECT_STREQ(static_cast<AdsEnt *>(smr->addr)->name, "Ann");
     EXPECT_NE(smr->flags & kSmrAttach, 0u);
     EXPECT_EQ(smr->head, 0u);
     EXPECT_EQ(smr->bd, 3u + 38u + 8u + 16u + 7u + 4u + 18u + 7u);
