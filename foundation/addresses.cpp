@@ -455,7 +455,13 @@ AdsEnt *AdsParFst(const char *text)
         return nullptr;
     AdsEnt *first = nullptr;
     bool failed = false;
-    (void)AdsPceWlk(copy, length, [&first, &failed](const char *piece, SInt32 n) -> OSErr {
+    (void)AdsPceWlk(copy, length, [&](const char *piece, SInt32 n) -> OSErr {
+        if (piece == copy && n == length) {
+            // One address: its entry is the one of the text as written.
+            first = AdsParOne(text);
+            failed = first == nullptr;
+            return 1;
+        }
         char *s = AdsPceTrm(piece, n);
         failed = s == nullptr;
         if (s != nullptr && *s != '\0') {
