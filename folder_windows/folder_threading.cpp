@@ -321,9 +321,7 @@ void WinFolLstRelCon_event(WindowRef window, EventRecord *event)
     in_scrolling = 0;
     FlushEvents(everyEvent, 0);
     for (;;) {
-        // Activate events wait for the main loop, which tells the windows
-        // (a caution a job put up meanwhile takes the keys once in front).
-        if (WaitNextEvent(EventMask(everyEvent & ~activMask), event, 2, nullptr)) {
+        if (WaitNextEvent(everyEvent, event, 2, nullptr)) {
             if (WinFolLstRelCon_event_sel(event))
                 break;
             continue;
@@ -350,7 +348,7 @@ Boolean WinFolLstRelCon_event_sel(EventRecord *event)
     case autoKey: return true;
     case updateEvt: EvtUdt(reinterpret_cast<WindowRef>(event->message)); return false;
     case kHighLevelEvent: (void)AEProcessAppleEvent(event); return false;  // a handler's failure goes to its sender
-    default: return false;  // operating-system, disk and the rest
+    default: return false;  // activate, operating-system, disk and the rest
     }
 }
 

@@ -134,11 +134,8 @@ void DlgOngUpd(DialogRef dialog)
     IdleControls(GetDialogWindow(dialog));
     SetPort(saved);
     WinAccUpdAqa(GetDialogWindow(dialog));
-    // Input meanwhile is dropped; activate events are left to the main loop,
-    // which tells the windows (a window covered meanwhile would stay drawn
-    // active otherwise).
     EventRecord dropped;
-    WaitNextEvent(EventMask(everyEvent & ~highLevelEventMask & ~activMask), &dropped, 1, nullptr);
+    WaitNextEvent(EventMask(everyEvent & ~highLevelEventMask), &dropped, 1, nullptr);
 }
 
 void DlgOngCls(DialogRef dialog)

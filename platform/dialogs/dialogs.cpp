@@ -5,7 +5,6 @@
 #include <cstring>
 #include <new>
 #include <unordered_map>
-#include <vector>
 
 #include "platform/windows/control_look.h"
 #include "platform/dialogs/dialog_items.h"
@@ -467,64 +466,6 @@ OSErr GetStdFilterProc(ModalFilterUPP *theProc)
     return noErr;
 }
 
-namespace {
-
-// The windows (no dialog) whose activate events a modal dialog took, with
-// the state told them before the first one, for every ModalDialog running
-// (a dialog's alert runs its own inside another's).
-struct TakenActivation {
-    WindowRef window;
-    Boolean told;
-};
-std::vector<TakenActivation> &takenActivations()
-{
-    static std::vector<TakenActivation> taken;
-    return taken;
-}
-
-void forgetTakenActivation(WindowRef window)
-{
-    for (TakenActivation &t : takenActivations())
-        if (t.window == window)
-            t.window = nullptr;
-}
-
-// Remembers an activate event of a window that is no dialog, once for each
-// ModalDialog (its entries start at `first`).
-void noteTakenActivation(const EventRecord &e, size_t first)
-{
-    auto *w = reinterpret_cast<WindowRef>(e.message);
-    if (e.what != activateEvt || !w || DRFromWindow(w))
-        return;
-    auto &taken = takenActivations();
-    for (size_t i = first; i < taken.size(); i++)
-        if (taken[i].window == w)
-            return;
-    // A window disposed of meanwhile must not be confused with a new one
-    // made at its address.
-    static const bool hooked = (AddWindowDisposeHook(forgetTakenActivation), true);
-    (void)hooked;
-    taken.push_back(TakenActivation{w, (e.modifiers & activeFlag) ? kFalse : kTrue});
-}
-
-// Hands the activate events a ModalDialog took back to the main loop.
-struct TakenActivations {
-    size_t first = takenActivations().size();
-    TakenActivations() = default;
-    TakenActivations(const TakenActivations &) = delete;
-    TakenActivations &operator=(const TakenActivations &) = delete;
-    ~TakenActivations()
-    {
-        auto &taken = takenActivations();
-        for (size_t i = first; i < taken.size(); i++)
-            if (taken[i].window)
-                SetWindowActivationTold(taken[i].window, taken[i].told);
-        taken.resize(first);
-    }
-};
-
-}  // namespace
-
 void ModalDialog(ModalFilterUPP modalFilter, DialogItemIndex *itemHit)
 {
     if (itemHit)
@@ -532,13 +473,11 @@ void ModalDialog(ModalFilterUPP modalFilter, DialogItemIndex *itemHit)
     DialogRef d = frontDialog();
     if (!d)
         return;
-    TakenActivations taken;
     int idle = 0;
     for (;;) {
         EventRecord e;
         bool headless = EventsHostIsHeadless();
         WaitNextEvent(everyEvent, &e, headless ? 0 : 6, nullptr);
-        noteTakenActivation(e, taken.first);
         bool input = e.what == mouseDown || e.what == keyDown || e.what == autoKey || e.what == mouseUp;
         idle = input ? 0 : idle + 1;
         if (headless && idle > 120) {

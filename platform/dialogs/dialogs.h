@@ -143,14 +143,9 @@ Boolean DialogSelect(const EventRecord *theEvent, DialogRef *theDialog, DialogIt
 // Command-period the cancel item (the button flashes), and then to
 // DialogSelect.  Update events of other windows go to the filter; those it
 // leaves are cleared (other dialogs are redrawn, other windows keep what
-// their buffers show).  Activate events of windows that are no dialog go to
-// the filter too; the program's own code never sees them from here, so
-// they are taken back when the call returns: the main loop then tells each
-// such window the change of state the dialog's time left it with (a window
-// that a new one covered while the dialog was up is deactivated, one that
-// is in front again is not activated twice).  On the headless host, when no
-// input is left, the cancel item (else 0) is the answer, so that a test
-// never hangs.
+// their buffers show).  On
+// the headless host, when no input is left, the cancel item (else 0) is the
+// answer, so that a test never hangs.
 void ModalDialog(ModalFilterUPP modalFilter, DialogItemIndex *itemHit);
 // The standard filter described above; true when it produced an item.
 Boolean StdFilterProc(DialogRef theDialog, EventRecord *event, DialogItemIndex *itemHit);

@@ -433,14 +433,6 @@ void HiliteWindow(WindowRef window, Boolean fHilite)
         CompositorDamageWindow(window);
 }
 
-Boolean IsWindowActivationTold(WindowRef window) { return (valid(window) && window->activeReported) ? kTrue : kFalse; }
-
-void SetWindowActivationTold(WindowRef window, Boolean told)
-{
-    if (valid(window))
-        window->activeReported = told != 0;
-}
-
 Boolean IsWindowCollapsed(WindowRef) { return kFalse; }
 
 // ---------------------------------------------------------------- moving and sizing

@@ -208,13 +208,6 @@ Boolean IsWindowVisible(WindowRef window);
 Boolean IsWindowHilited(WindowRef window);
 // Changes only the look (hilited or not); no event follows.
 void HiliteWindow(WindowRef window, Boolean fHilite);
-// Whether the activate events taken so far told the window it is active.
-Boolean IsWindowActivationTold(WindowRef window);
-// Takes back the activate events taken since the window's told state was
-// `told`, as a loop does that took them without acting on them: the next
-// activate event brings the window from `told` to its state then (none when
-// they are the same).  Nothing for a window that is gone.
-void SetWindowActivationTold(WindowRef window, Boolean told);
 // Windows never collapse here: always false.
 Boolean IsWindowCollapsed(WindowRef window);
 

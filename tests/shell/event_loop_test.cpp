@@ -218,49 +218,6 @@ TEST_F(EventLoop, ACautionInFrontIsActiveAfterAnAlertOrAWindowCameUp)
     WinClsWin(later);
 }
 
-// A modal alert takes the activate events of the windows behind it; once it
-// is answered, each window is told the state it is left in: the window that
-// was active before the alert is told it is no longer active when a window
-// opened after the answer covers it (else it stays drawn as the active one,
-// its selection and caret as the front window's), and is never told twice
-// that it is active when it is in front again.
-TEST_F(EventLoop, AWindowBehindAModalAlertIsToldItsStateOnceTheAlertIsAnswered)
-{
-    for (bool opensAfter : {true, false}) {
-        SCOPED_TRACE(opensAfter ? "a window opened after the answer" : "nothing opened after the answer");
-        seen = Seen{};
-        WindowRef first = Window("First");
-        ASSERT_NE(first, nullptr);
-        WinRfcGet(first)->activate = SltAct;
-        Pump();
-        ASSERT_EQ(FrontWindow(), first);
-        ASSERT_FALSE(seen.activeStates.empty());
-        ASSERT_TRUE(seen.activeStates.back()) << "the new window is told it is active";
-        seen.activeStates.clear();
-        // The stop alert runs its own loop until Return answers it.
-        hs::key(kVK_Return, 0x0D);
-        DlgInfShw(kDlgInfKndStp, kErrWrite, nullptr);
-        WindowRef later = opensAfter ? Window("Later") : nullptr;
-        if (later)
-            SelectWindow(later);
-        Pump();
-        if (opensAfter) {
-            ASSERT_EQ(FrontWindow(), later);
-            EXPECT_FALSE(IsWindowHilited(first));
-            EXPECT_EQ(seen.activeStates, std::vector<bool>{false})
-                << "the window behind the new one is told once that it is inactive";
-        } else {
-            ASSERT_EQ(FrontWindow(), first);
-            EXPECT_TRUE(IsWindowHilited(first));
-            EXPECT_TRUE(seen.activeStates.empty()) << "the window in front again is told nothing twice";
-        }
-        if (later)
-            WinClsWin(later);
-        WinClsWin(first);
-        Pump();
-    }
-}
-
 // A plain key and a function key other than F1 to F4 reach the front
 // window's key slot.
 TEST_F(EventLoop, KeysReachTheFrontWindow)
