@@ -63,7 +63,7 @@ constexpr int kFndInboxRow = 157, kFndListsRow = 193, kFndRowName = 80, kFndChec
 // The read window at its first place: its Reply button in the toolbar of
 // text only that the preferences chose (22 pixels high).  The Mail menu's
 // Signature item and its submenu's first signature.
-constexpr Point kRedReply{134, 57};
+constexpr Point kRedReply{113, 57};
 constexpr Point kSignatureItem{230, 478}, kFirstSignature{523, 478};
 
 // The preferences dialog, 660 x 500 at the alert position (left 310, top
