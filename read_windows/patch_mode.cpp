@@ -37,7 +37,6 @@
 
 namespace {
 
-constexpr EventModifiers kModCmd = 0x0100;
 constexpr SInt32 kSelEnd = 0x7FFFFFFF;
 constexpr SInt32 kRclMax = 65536;  // longer texts are not recoloured
 constexpr UInt32 kSmrPlc = 0x400;  // the message holds attachments
